@@ -1,0 +1,389 @@
+// Locking and unlocking real folders in the scratch directory, and the
+// password record read, written and removed on disk. Locked names are
+// checked by listing the parent; files are read through the \\?\ form.
+#include "lock/FolderLock.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Exception.h"
+#include "platform/Text.h"
+#include "platform/WinError.h"
+#include "win/TestFolders.h"
+
+namespace {
+
+using Names = std::vector<std::wstring>;
+
+// DesEncryptHex("abc", "TORVAN"), checked with openssl enc -des-ecb.
+const std::string kAbcValue = "84FAABF62CFF447E";
+const std::string kAbcRecord = "[111]\r\nkey=84FAABF62CFF447E\r\n";
+
+// The message of the Exception that call raises; fails the test when none.
+std::string ErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    ADD_FAILURE() << "no Exception";
+    return {};
+}
+
+bool Contains(const std::string& text, const std::wstring& part) {
+    return text.find(WideToUtf8(part)) != std::string::npos;
+}
+
+std::string UnableToWrite(const std::wstring& folder) { return "Unable to write to " + WideToUtf8(folder + L"\\dat.ini"); }
+
+// A UTF-16 file's bytes: byte order mark, then the text in that order.
+std::string Utf16(const std::wstring& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const wchar_t c : text) {
+        const char high = static_cast<char>(c >> 8);
+        const char low = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+void SetReadOnly(const std::wstring& path) {
+    ASSERT_TRUE(SetFileAttributesW(Extended(path).c_str(), FILE_ATTRIBUTE_READONLY));
+}
+
+class FolderLockTest : public TempFolderTest {
+protected:
+    // A folder nested in root_ below the given segments (for long paths).
+    std::wstring MakeNestedFolder(const std::vector<std::wstring>& segments) {
+        std::wstring path = root_;
+        for (const std::wstring& segment : segments) {
+            path += L"\\" + segment;
+            MakeDir(path);
+        }
+        WriteBytes(path + L"\\photo.jpg", "\xFF\xD8 picture");
+        return path;
+    }
+};
+
+// ---- lock and unlock ----
+
+struct RoundTrip {
+    const char* what;
+    std::vector<std::wstring> segments;  // the folder below root_
+    std::wstring password;
+    std::string value;  // checked with openssl enc -des-ecb
+};
+
+std::vector<RoundTrip> RoundTrips() {
+    const std::wstring long60(60, L'L');
+    return {
+        {"plain name", {L"Photos"}, L"abc", kAbcValue},
+        {"spaces and Chinese", {L"我的 照片 2024"}, L"密码abc", "323794D3A7E47A3D"},
+        {"path over MAX_PATH", {long60, long60, long60, long60, L"很长的路径 Photos"}, L"abc", kAbcValue},
+    };
+}
+
+// The folder gets its locked name and back; the record is exactly the two
+// lines; nothing else in the folder is touched; removing the record leaves
+// the folder as it was before the lock.
+TEST_F(FolderLockTest, LockUnlockRoundTrip) {
+    for (const RoundTrip& c : RoundTrips()) {
+        SCOPED_TRACE(c.what);
+        const std::wstring folder = MakeNestedFolder(c.segments);
+        const std::wstring parent = folder.substr(0, folder.rfind(L'\\'));
+        const std::wstring name = c.segments.back();
+        const std::string record = "[111]\r\nkey=" + c.value + "\r\n";
+        if (c.segments.size() > 1) {
+            ASSERT_GT(folder.size(), MAX_PATH);
+        }
+        const auto contents = Snapshot(folder);
+
+        LockFolder(folder, c.password);
+        EXPECT_EQ(Names{name + L"."}, ListNames(parent));
+        EXPECT_EQ(record, ReadBytes(folder + L".\\dat.ini"));
+        EXPECT_TRUE(LockedFolderExists(folder + L"."));
+        EXPECT_EQ(c.value, ReadLockedPasswordRecord(folder + L"."));
+        EXPECT_EQ("", ReadPasswordRecord(folder));  // the plain name no longer reaches it
+
+        UnlockFolder(folder + L".");
+        EXPECT_EQ(Names{name}, ListNames(parent));
+        EXPECT_FALSE(LockedFolderExists(folder + L"."));
+        EXPECT_EQ(record, ReadBytes(folder + L"\\dat.ini"));
+        EXPECT_EQ(EncodePassword(c.password), ReadStoredPassword(folder));
+
+        EXPECT_TRUE(RemovePasswordRecord(folder));
+        EXPECT_EQ(contents, Snapshot(folder));
+        RemoveTree(root_ + L"\\" + c.segments.front());
+    }
+}
+
+TEST_F(FolderLockTest, RelativePaths) {
+    const std::wstring folder = MakeFolder(L"Photos");
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(root_.c_str()));
+    LockFolder(L"Photos", std::string("abc"));
+    const Names locked = ListNames(root_);
+    UnlockFolder(L"Photos.");
+    const Names unlocked = ListNames(root_);
+    SetCurrentDirectoryW(previous);
+    EXPECT_EQ(Names{L"Photos."}, locked);
+    EXPECT_EQ(Names{L"Photos"}, unlocked);
+    EXPECT_EQ(kAbcRecord, ReadBytes(folder + L"\\dat.ini"));
+}
+
+// Fault fixed: a record of more than 1,016 bytes of password was read back
+// cut to 2,047 characters and could never match again.
+TEST_F(FolderLockTest, LongPasswordReadBackWhole) {
+    const std::wstring folder = MakeFolder(L"Photos");
+    std::string password;
+    while (password.size() < 1500) password += "\xC3\xDC\xC2\xEB" "abc!";  // 密码abc!
+    password.resize(1500);
+
+    LockFolder(folder, password);
+    EXPECT_EQ(3008u, ReadLockedPasswordRecord(folder + L".").size());
+    EXPECT_EQ(password, ReadLockedStoredPassword(folder + L"."));
+    UnlockFolder(folder + L".");
+    EXPECT_EQ(password, ReadStoredPassword(folder));
+}
+
+// Another program's dat.ini keeps everything but the one entry, through lock
+// and removal, in either file encoding.
+TEST_F(FolderLockTest, ForeignRecordFileKept) {
+    struct Case {
+        const char* what;
+        std::string before, locked, removed;
+    };
+    const std::wstring other = L"[Settings]\r\nview=列表\r\n";
+    const std::wstring record = L"[111]\r\nkey=84FAABF62CFF447E\r\n";
+    const std::vector<Case> cases = {
+        {"other section", "[Settings]\r\nview=list\r\n", "[Settings]\r\nview=list\r\n" + kAbcRecord,
+         "[Settings]\r\nview=list\r\n"},
+        {"other entry of section 111, old value", "[111]\r\nnote=keep\r\nkey=0011\r\n",
+         "[111]\r\nnote=keep\r\nkey=84FAABF62CFF447E\r\n", "[111]\r\nnote=keep\r\n"},
+        {"UTF-16 little endian", Utf16(other, false), Utf16(other + record, false), Utf16(other, false)},
+        {"UTF-16 big endian", Utf16(other, true), Utf16(other + record, true), Utf16(other, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring folder = MakeFolder(L"Photos");
+        WriteBytes(folder + L"\\dat.ini", c.before);
+
+        LockFolder(folder, std::string("abc"));
+        EXPECT_EQ(c.locked, ReadBytes(folder + L".\\dat.ini"));
+        EXPECT_EQ("abc", ReadLockedStoredPassword(folder + L"."));
+        UnlockFolder(folder + L".");
+        EXPECT_TRUE(RemovePasswordRecord(folder));
+        EXPECT_EQ(c.removed, ReadBytes(folder + L"\\dat.ini"));
+        RemoveTree(folder);
+    }
+}
+
+// ---- failures leave the folder as it was ----
+
+// Fault fixed: a failed rename was reported as success and left the record
+// written into the plain folder.
+TEST_F(FolderLockTest, LockedNameTaken) {
+    const std::vector<std::pair<const char*, std::string>> records = {
+        {"no dat.ini before", ""},
+        {"foreign dat.ini before", "[other]\r\nx=1"},
+    };
+    for (const auto& [what, before] : records) {
+        SCOPED_TRACE(what);
+        const std::wstring folder = MakeFolder(L"Photos");
+        if (!before.empty()) WriteBytes(folder + L"\\dat.ini", before);
+        MakeDir(folder + L".");
+        const auto contents = Snapshot(folder);
+
+        const std::string error = ErrorOf([&] { LockFolder(folder, std::string("abc")); });
+        EXPECT_TRUE(Contains(error, L"无法加密文件夹“" + folder + L"”：")) << error;
+        EXPECT_TRUE(Contains(error, SystemErrorText(ERROR_ALREADY_EXISTS))) << error;
+        EXPECT_EQ((Names{L"Photos", L"Photos."}), ListNames(root_));
+        EXPECT_EQ(contents, Snapshot(folder));
+        RemoveTree(folder);
+        RemoveTree(folder + L".");
+    }
+}
+
+TEST_F(FolderLockTest, PlainNameTakenWhenUnlocking) {
+    const std::wstring folder = MakeFolder(L"Photos");
+    LockFolder(folder, std::string("abc"));
+    MakeDir(folder);
+
+    const std::string error = ErrorOf([&] { UnlockFolder(folder + L"."); });
+    EXPECT_TRUE(Contains(error, L"无法解密文件夹“" + folder + L".”：")) << error;
+    EXPECT_TRUE(Contains(error, L"仍是加密状态")) << error;
+    EXPECT_EQ((Names{L"Photos", L"Photos."}), ListNames(root_));
+    EXPECT_EQ(kAbcRecord, ReadBytes(folder + L".\\dat.ini"));
+}
+
+TEST_F(FolderLockTest, NoSuchFolder) {
+    const std::wstring missing = root_ + L"\\Missing";
+    const std::wstring file = root_ + L"\\file.txt";
+    WriteBytes(file, "text");
+    for (const std::wstring& path : {missing, file}) {
+        SCOPED_TRACE(WideToUtf8(path));
+        EXPECT_EQ(UnableToWrite(path), ErrorOf([&] { LockFolder(path, std::string("abc")); }));
+        EXPECT_EQ(Names{L"file.txt"}, ListNames(root_));
+    }
+    EXPECT_EQ("text", ReadBytes(file));
+    EXPECT_FALSE(LockedFolderExists(missing + L"."));
+    const std::string error = ErrorOf([&] { UnlockFolder(missing + L"."); });
+    EXPECT_TRUE(Contains(error, L"没有找到")) << error;
+    EXPECT_EQ(Names{L"file.txt"}, ListNames(root_));
+}
+
+// A read-only dat.ini refuses a new record, but one that already holds this
+// very record needs no write and does not block locking again.
+TEST_F(FolderLockTest, ReadOnlyRecordFile) {
+    const std::wstring folder = MakeFolder(L"Photos");
+    const std::wstring record = folder + L"\\dat.ini";
+    WriteBytes(record, "[111]\r\nkey=0011\r\n");
+    SetReadOnly(record);
+    EXPECT_EQ(UnableToWrite(folder), ErrorOf([&] { LockFolder(folder, std::string("abc")); }));
+    EXPECT_EQ(Names{L"Photos"}, ListNames(root_));
+    EXPECT_EQ("[111]\r\nkey=0011\r\n", ReadBytes(record));
+    EXPECT_FALSE(RemovePasswordRecord(folder));
+    EXPECT_EQ("[111]\r\nkey=0011\r\n", ReadBytes(record));
+
+    SetFileAttributesW(Extended(record).c_str(), FILE_ATTRIBUTE_NORMAL);
+    WriteBytes(record, kAbcRecord);
+    SetReadOnly(record);
+    LockFolder(folder, std::string("abc"));
+    EXPECT_EQ(Names{L"Photos."}, ListNames(root_));
+    EXPECT_EQ(kAbcRecord, ReadBytes(folder + L".\\dat.ini"));
+}
+
+// A record held open by another program is neither read as empty nor
+// overwritten.
+TEST_F(FolderLockTest, RecordFileInUse) {
+    const std::wstring folder = MakeFolder(L"Photos");
+    WriteBytes(folder + L"\\dat.ini", kAbcRecord);
+    HANDLE held = CreateFileW(Extended(folder + L"\\dat.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    const std::string readError = ErrorOf([&] { ReadPasswordRecord(folder); });
+    const std::string lockError = ErrorOf([&] { LockFolder(folder, std::string("xyz")); });
+    CloseHandle(held);
+    EXPECT_TRUE(Contains(readError, folder + L"\\dat.ini")) << readError;
+    EXPECT_EQ(UnableToWrite(folder), lockError);
+    EXPECT_EQ(Names{L"Photos"}, ListNames(root_));
+    EXPECT_EQ(kAbcRecord, ReadBytes(folder + L"\\dat.ini"));
+}
+
+// Paths without a lockable last segment are refused before anything is written.
+TEST_F(FolderLockTest, RefusedPaths) {
+    const std::wstring folder = MakeFolder(L"Photos");
+    MakeDir(folder + L"\\inner");
+    const bool rootHadRecord = Exists(L"C:\\dat.ini");
+    for (const std::wstring& path : {folder + L"\\", folder + L"/", folder + L"\\inner\\..", folder + L"\\.",
+                                     std::wstring(L"C:\\"), std::wstring(L"C:"), std::wstring()}) {
+        SCOPED_TRACE(WideToUtf8(path));
+        const std::string error = ErrorOf([&] { LockFolder(path, std::string("abc")); });
+        EXPECT_TRUE(Contains(error, L"没有做任何改动")) << error;
+        EXPECT_EQ(Names{L"Photos"}, ListNames(root_));
+        EXPECT_EQ((Names{L"inner", L"photo.jpg", L"sub"}), ListNames(folder));
+    }
+    EXPECT_EQ(rootHadRecord, Exists(L"C:\\dat.ini"));
+    EXPECT_TRUE(Contains(ErrorOf([&] { UnlockFolder(folder); }), L"不是加密文件夹的路径"));
+}
+
+// A password that code page 936 cannot hold would be stored changed; it is
+// refused before anything is written.
+TEST_F(FolderLockTest, PasswordWithoutCodePage936Form) {
+    const std::wstring folder = MakeFolder(L"Photos");
+    for (const std::wstring& password : {std::wstring(L"abc\U0001F600"), std::wstring(L"한국어"),
+                                         std::wstring(L"\u0E01\u0E02")}) {
+        SCOPED_TRACE(WideToUtf8(password));
+        EXPECT_TRUE(Contains(ErrorOf([&] { EncodePassword(password); }), L"代码页 936"));
+        EXPECT_TRUE(Contains(ErrorOf([&] { LockFolder(folder, password); }), L"没有做任何改动"));
+        EXPECT_EQ(Names{L"Photos"}, ListNames(root_));
+        EXPECT_FALSE(Exists(folder + L"\\dat.ini"));
+    }
+}
+
+// ---- reading and removing the record ----
+
+TEST_F(FolderLockTest, MissingRecordReadsEmpty) {
+    const std::wstring folder = MakeFolder(L"Photos");
+    for (const char* content : {"", "[other]\r\nkey=84FAABF62CFF447E\r\n", "[111]\r\nother=1\r\n", "[111]\r\nkey=\r\n"}) {
+        SCOPED_TRACE(content);
+        if (*content) WriteBytes(folder + L"\\dat.ini", content);
+        EXPECT_EQ("", ReadPasswordRecord(folder));
+        EXPECT_EQ("", ReadStoredPassword(folder));
+    }
+}
+
+// Reading never writes: a record that is no hex text raises the cipher's
+// error and stays as it is, whether the folder is plain or locked.
+TEST_F(FolderLockTest, NotHexRecord) {
+    const std::wstring folder = MakeFolder(L"Photos");
+    const std::string record = "[111]\r\nkey=84FAABF62CFF44XY\r\n";
+    WriteBytes(folder + L"\\dat.ini", record);
+    EXPECT_EQ("Error: not a Hex String", ErrorOf([&] { ReadStoredPassword(folder); }));
+    EXPECT_EQ(record, ReadBytes(folder + L"\\dat.ini"));
+
+    RenameToLocked(folder);
+    EXPECT_EQ(Names{L"Photos."}, ListNames(root_));
+    EXPECT_EQ("Error: not a Hex String", ErrorOf([&] { ReadLockedStoredPassword(folder + L"."); }));
+    EXPECT_EQ(Names{L"Photos."}, ListNames(root_));
+    EXPECT_EQ(record, ReadBytes(folder + L".\\dat.ini"));
+}
+
+TEST_F(FolderLockTest, RenameToLocked) {
+    const std::wstring folder = MakeFolder(L"Photos");
+    const auto contents = Snapshot(folder);
+    RenameToLocked(folder);
+    EXPECT_EQ(Names{L"Photos."}, ListNames(root_));
+    EXPECT_EQ(contents, Snapshot(folder + L"."));
+
+    MakeDir(folder);
+    const std::string error = ErrorOf([&] { RenameToLocked(folder); });
+    EXPECT_TRUE(Contains(error, L"无法把文件夹“" + folder + L"”恢复为加密状态")) << error;
+    EXPECT_EQ((Names{L"Photos", L"Photos."}), ListNames(root_));
+}
+
+// Fault fixed: removing the record deleted the whole dat.ini with whatever
+// else it held.
+TEST_F(FolderLockTest, RemoveRecord) {
+    struct Case {
+        const char* what;
+        std::string before;
+        bool fileLeft;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"record alone", kAbcRecord, false, ""},
+        {"other section", "[a]\r\nx=1\r\n" + kAbcRecord, true, "[a]\r\nx=1\r\n"},
+        {"no record", "[a]\r\nx=1\r\n", true, "[a]\r\nx=1\r\n"},
+        {"blank lines only left", "\r\n" + kAbcRecord + "\r\n", false, ""},
+    };
+    const std::wstring folder = MakeFolder(L"Photos");
+    const std::wstring record = folder + L"\\dat.ini";
+    EXPECT_TRUE(RemovePasswordRecord(folder));  // no dat.ini at all
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(record, c.before);
+        EXPECT_TRUE(RemovePasswordRecord(folder));
+        EXPECT_EQ(c.fileLeft, Exists(record));
+        if (c.fileLeft) {
+            EXPECT_EQ(c.after, ReadBytes(record));
+        }
+    }
+}
+
+// The second run of these tests sets FOLDERLOCK_EXPECT_ACP to check that the
+// records above came out the same under that ANSI code page.
+TEST(CodePage, AsExpected) {
+    wchar_t want[16] = {};
+    if (!GetEnvironmentVariableW(L"FOLDERLOCK_EXPECT_ACP", want, 16)) GTEST_SKIP() << "ANSI code page " << GetACP();
+    EXPECT_EQ(std::wstring(want), std::to_wstring(GetACP()));
+}
+
+}  // namespace
