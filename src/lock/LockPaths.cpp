@@ -76,7 +76,32 @@ PathProblem LockPathProblem(const std::wstring& folderPath) {
     const std::wstring_view last = parts.segments.back();
     if (last == L"." || last == L"..") return PathProblem::NoName;
     if (last.back() == L'.' || last.back() == L' ') return PathProblem::TrailingDotOrBlank;
+    // The \\?\ form takes every segment as written; the other forms drop a
+    // final "." or blank of each segment and read a device name as the device.
+    if (parts.extended) return PathProblem::None;
+    for (std::size_t i = parts.rootSegments; i + 1 < parts.segments.size(); ++i) {
+        const std::wstring_view segment = parts.segments[i];
+        if (segment == L"." || segment == L"..") continue;
+        if (segment.back() == L'.' || segment.back() == L' ') return PathProblem::ParentDotOrBlank;
+    }
+    if (IsReservedDeviceName(last)) return PathProblem::ReservedName;
     return PathProblem::None;
+}
+
+bool IsReservedDeviceName(std::wstring_view name) {
+    // The part before the first "." with its trailing blanks removed.
+    name = name.substr(0, name.find(L'.'));
+    while (!name.empty() && name.back() == L' ') name.remove_suffix(1);
+    std::wstring upper(name);
+    for (wchar_t& c : upper) {
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    }
+    if (upper == L"CON" || upper == L"PRN" || upper == L"AUX" || upper == L"NUL" || upper == L"CONIN$" ||
+        upper == L"CONOUT$") {
+        return true;
+    }
+    return upper.size() == 4 && (upper.starts_with(L"COM") || upper.starts_with(L"LPT")) && upper[3] >= L'0' &&
+           upper[3] <= L'9';
 }
 
 bool IsLockedPath(const std::wstring& path) {

@@ -3,9 +3,12 @@
 #include "app/CommandLine.h"
 #include "lock/FolderLock.h"
 #include "platform/Application.h"
+#include "platform/Exception.h"
 #include "platform/Text.h"
 #include "shell/FolderMenu.h"
 #include "ui/Messages.h"
+
+#include <vector>
 
 std::wstring FolderPath;
 
@@ -90,7 +93,16 @@ TForm1::TForm1(TApplication& app) : TForm(app) {
 
 void TForm1::FormCreate() {
     RegisterFolderMenu();
-    FolderPath = LastArgument(GetCommandLineW());
+    const wchar_t* line = GetCommandLineW();
+    // A path typed without quotes arrives in pieces; the last piece alone
+    // would name another folder, so none is taken.
+    if (IsSplitPath(line)) {
+        std::vector<std::wstring> arguments = SplitCommandLine(line);
+        std::wstring given;
+        for (std::size_t i = 1; i < arguments.size(); ++i) given += L"“" + arguments[i] + L"”";
+        throw Exception(WideToUtf8(msg::kSplitPath + given + L"。没有做任何改动。"));
+    }
+    FolderPath = LastArgument(line);
 }
 
 void TForm1::FormShow() { Edit1.SetFocus(); }

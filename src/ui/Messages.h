@@ -11,6 +11,11 @@ constexpr wchar_t kEmptyPassword[] = L"密码不能为空，请输入你的密�
 constexpr wchar_t kMismatch[] = L"两次输入的密码不一致，请重新输入！";
 constexpr wchar_t kLocked[] = L"文件夹添加密码成功，请牢记您的密码！";
 
+// Start-up: a path that arrived in pieces (typed without quotes); + each
+// argument in “”.
+constexpr wchar_t kSplitPath[] =
+    L"命令行中有多个参数，最后一个不是完整的路径：路径中有空格时，要把整个路径放在双引号中。收到的参数是：";
+
 // Both windows: a password the record cannot hold.
 constexpr wchar_t kUnencodable[] = L"密码中含有无法保存的字符（只能使用简体中文、英文字母、数字和常用符号），请重新输入！";
 
