@@ -8,7 +8,11 @@
 #   lock      LockFolder, then UnlockFolder and RemovePasswordRecord, called
 #             from the lock library directly (scripts/bench/LockBench.cpp) on
 #             an empty folder and on one with 20,000 small files and a 1 GB
-#             (sparse) file; median of LOCK_RUNS runs, and the ratio;
+#             (sparse) file; median of LOCK_RUNS runs, and the ratio; the lock
+#             of the 20,000 files against creating one new file there (under
+#             Wine each lookup of a name that does not exist yet reads the
+#             whole folder: a ratio near 1 means the lock makes one such
+#             lookup, near 2 two);
 #   memory    peak working set of each program with its window open;
 #   file      size of the release folderlock.exe and the DLLs it imports.
 # Usage: scripts/bench.sh [BUILD_DIR]     (default build/bench)
@@ -86,6 +90,7 @@ Measured $(date +%Y-%m-%d) under $(wine --version 2>/dev/null) on $(nproc) CPU(s
 | Lock + unlock, one 1 GB file, median of $lock_runs (ms) | $(lock 2 5) (lock $(lock 2 3), unlock $(lock 2 4)) | $(lock 0 5), empty folder | $(ratio "$(lock 2 5)" "$(lock 0 5)") |
 | Lock + unlock, $files files / 1 GB, median of $lock_runs (ms) | $(lock 1 5) (lock $(lock 1 3), unlock $(lock 1 4)) | $(lock 0 5), empty folder | $(ratio "$(lock 1 5)" "$(lock 0 5)") |
 | Create + delete one new file among $files files: the floor of any record write (ms) | $(floor 1) | $(floor 0), empty folder | $(ratio "$(floor 1)" "$(floor 0)") |
+| Lock alone among $files files, against that floor (ms) | $(lock 1 3) | $(floor 1), one new file | $(ratio "$(lock 1 3)" "$(floor 1)") |
 | Size of folderlock.exe (bytes) | $size | | |
 | Imported DLLs | $dlls | | |
 EOF

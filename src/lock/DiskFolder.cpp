@@ -87,6 +87,16 @@ std::vector<Protected> ProtectedFolders() {
     return folders;
 }
 
+// Whether name (the last segment of a path) may be the entry's: its own name
+// or its 8.3 alias, in any letter case.
+bool NamesAgree(std::wstring_view name, const FolderEntry& entry) {
+    const auto same = [name](const std::wstring& other) {
+        return !other.empty() && CompareStringOrdinal(name.data(), static_cast<int>(name.size()), other.data(),
+                                                      static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
+    };
+    return same(entry.name) || same(entry.alias);
+}
+
 }  // namespace
 
 std::optional<FolderEntry> FindEntry(const std::wstring& extendedPath) {
@@ -96,7 +106,7 @@ std::optional<FolderEntry> FindEntry(const std::wstring& extendedPath) {
     const HANDLE find = FindFirstFileW(extendedPath.c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return std::nullopt;
     FindClose(find);
-    return FolderEntry{extendedPath.substr(0, slash), data.cFileName, data.dwFileAttributes};
+    return FolderEntry{extendedPath.substr(0, slash), data.cFileName, data.cAlternateFileName, data.dwFileAttributes};
 }
 
 std::optional<FolderId> IdOf(const std::wstring& path) {
@@ -123,16 +133,25 @@ std::wstring RealPathOf(const std::wstring& path) {
     return text;
 }
 
-std::optional<std::wstring> ProtectedFolderKind(const FolderId& id, const std::optional<FolderId>& parentId) {
+std::optional<std::wstring> ProtectedFolderKind(const FolderEntry& entry) {
+    const std::optional<FolderEntry> parent = FindEntry(entry.parent);
+    std::optional<FolderId> id, parentId;
     std::optional<std::wstring> kind;
     for (const Protected& folder : ProtectedFolders()) {
         if (folder.path.empty()) continue;
-        const std::optional<FolderId> protectedId = IdOf(folder.path);
-        if (!protectedId) continue;
-        if (*protectedId == id) return std::wstring(folder.kind);
+        std::wstring_view name = folder.path;
+        while (!name.empty() && (name.back() == L'\\' || name.back() == L'/')) name.remove_suffix(1);
+        name = name.substr(name.find_last_of(L"\\/") + 1);
+        if (NamesAgree(name, entry)) {
+            if (!id) id = IdOf(entry.Path());
+            if (id && IdOf(folder.path) == id) return std::wstring(folder.kind);
+        }
         // Every folder right in the Users folder is a profile (Public and
         // Default included), whether or not the profile list names it.
-        if (folder.kind == kUsersKind && parentId && *protectedId == *parentId) kind = kProfileKind;
+        if (folder.kind == kUsersKind && parent && NamesAgree(name, *parent)) {
+            if (!parentId) parentId = IdOf(entry.parent);
+            if (parentId && IdOf(folder.path) == parentId) kind = kProfileKind;
+        }
     }
     return kind;
 }

@@ -18,6 +18,7 @@
 struct FolderEntry {
     std::wstring parent;  // the extended path of its parent, as given
     std::wstring name;    // its own name: the long name in its own letter case
+    std::wstring alias;   // its 8.3 alias, "" when it has none
     DWORD attributes = 0;
 
     std::wstring Path() const { return parent + L"\\" + name; }
@@ -49,14 +50,15 @@ std::optional<FolderId> IdOf(const std::wstring& path);
 // plain form a user reads (C:\Data\Real, \\server\share\x); "" when unknown.
 std::wstring RealPathOf(const std::wstring& path);
 
-// When the folder with this identity is one whose rename would break Windows
-// or a user's profile (the Windows folder, the Program Files folders,
-// ProgramData, the Users folder or a profile folder in it), a description of
-// it for the user, such as "Windows 系统文件夹"; nullopt otherwise. The
-// folders are found through the system (the Windows directory, the
-// environment, the profile list in the registry), not by fixed names.
-// parentId is the identity of the folder's parent, when known.
-std::optional<std::wstring> ProtectedFolderKind(const FolderId& id, const std::optional<FolderId>& parentId);
+// When the folder entry is one whose rename would break Windows or a user's
+// profile (the Windows folder, the Program Files folders, ProgramData, the
+// Users folder or a profile folder in it), a description of it for the user,
+// such as "Windows 系统文件夹"; nullopt otherwise. The folders are found
+// through the system (the Windows directory, the environment, the profile
+// list in the registry), not by fixed names, and compared by identity, so
+// that no path form gets around the check. Only folders whose name (or 8.3
+// alias) agrees are opened to compare identities: each open costs time.
+std::optional<std::wstring> ProtectedFolderKind(const FolderEntry& entry);
 
 // Holds, for as long as it lives, the one right of this session's
 // processes to lock or unlock the folder with this identity (a named mutex).

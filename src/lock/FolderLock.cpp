@@ -76,14 +76,19 @@ void CheckLocked(const std::wstring& lockedPath) {
     switch (LockPathProblem(PlainPath(lockedPath))) {
     case PathProblem::None:
         return;
-    case PathProblem::TrailingDotOrBlank:
+    case PathProblem::TrailingDotOrBlank: {
         // A name such as "Photos ." or "Photos..", which this program never
         // gives but another tool may: without its last "." the name would
-        // still end in a blank or ".", which Windows cannot open either.
+        // still end in a blank or ".", which Windows cannot open either. The
+        // \\?\ form reaches it as written, for a rename by hand.
+        const bool drivePath = lockedPath.size() > 2 && lockedPath[1] == L':' && lockedPath[2] == L'\\';
         Fail(what + L"文件夹名在最后的“.”之前还以空格或“.”结尾，这不是本程序加密时起的名称（可能是其他工具留下的）。"
-                    L"去掉最后的“.”后仍无法打开，所以没有解密。可以在命令提示符中用 ren \"\\\\?\\" +
-             (lockedPath.rfind(L"\\\\?\\", 0) == 0 ? lockedPath.substr(4) : lockedPath) +
-             L"\" \"新名称\" 给它改一个不以空格或“.”结尾的名称。没有做任何改动。");
+                    L"去掉最后的“.”后 Windows 仍无法打开它，所以没有解密。" +
+             (drivePath ? L"可以在命令提示符中用 ren \"\\\\?\\" + lockedPath +
+                              L"\" \"新名称\" 给它改一个不以空格或“.”结尾的名称。"
+                        : std::wstring()) +
+             L"没有做任何改动。");
+    }
     case PathProblem::ParentDotOrBlank:
         Fail(what + kParentDotOrBlank);
     case PathProblem::ReservedName:
@@ -150,9 +155,7 @@ void CheckFolderOnDisk(const std::wstring& folderPath, const FolderNames& names)
         Fail(what + L"这是一个链接（符号链接、目录联接或装载点），不是文件夹本身。给链接改名不会保护它指向的文件夹" +
              (real.empty() ? std::wstring() : Quoted(real)) + L"，请对实际的文件夹加密。没有做任何改动。");
     }
-    const std::optional<FolderId> id = IdOf(names.plain);
-    if (!id) return;
-    if (const std::optional<std::wstring> kind = ProtectedFolderKind(*id, IdOf(entry->parent))) {
+    if (const std::optional<std::wstring> kind = ProtectedFolderKind(*entry)) {
         const std::wstring real = RealPathOf(names.plain);
         Fail(what + (real.empty() ? std::wstring() : Quoted(real)) + L"是" + *kind +
              L"，给它改名会使 Windows 或用户的配置无法正常工作，不能加密。没有做任何改动。");
