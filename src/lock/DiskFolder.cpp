@@ -5,12 +5,9 @@
 // in the parents and \\?\ or UNC forms alike.
 #include "lock/DiskFolder.h"
 
-#include <cwchar>
 #include <string_view>
 #include <utility>
-#include <vector>
 
-#include "platform/Registry.h"
 #include "platform/UniqueHandle.h"
 
 namespace {
@@ -30,61 +27,45 @@ std::wstring Environment(const wchar_t* name) {
     return n > 0 && n < 1024 ? std::wstring(buffer, n) : std::wstring();
 }
 
-std::wstring Expanded(const std::wstring& text) {
-    wchar_t buffer[1024];
-    const DWORD n = ExpandEnvironmentStringsW(text.c_str(), buffer, 1024);
-    return n > 0 && n <= 1024 ? std::wstring(buffer) : text;
-}
-
-// A string value of key; "" when missing.
-std::wstring RegistryString(HKEY key, const wchar_t* name) {
-    wchar_t buffer[1024] = {};
-    DWORD size = sizeof buffer - sizeof(wchar_t);
-    DWORD type = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ)) {
-        return {};
-    }
-    return Expanded(buffer);
-}
-
-struct Protected {
-    std::wstring path;
-    const wchar_t* kind;
-};
-
 constexpr wchar_t kUsersKind[] = L"存放所有用户配置文件的 Users 文件夹";
 constexpr wchar_t kProfileKind[] = L"用户的配置文件夹";
 
-// The folders whose rename breaks Windows or a user's profile, as this
-// system names them.
-std::vector<Protected> ProtectedFolders() {
-    std::vector<Protected> folders;
+// Where the system says its folders are: an environment variable, or (for
+// the Windows folder and the Users folder) "" and a call of its own.
+struct ProtectedSource {
+    const wchar_t* variable;
+    const wchar_t* kind;
+};
+
+constexpr ProtectedSource kProtectedSources[] = {
+    {L"", L"Windows 系统文件夹"},
+    {L"ProgramFiles", L"安装程序的 Program Files 文件夹"},
+    {L"ProgramFiles(x86)", L"安装程序的 Program Files 文件夹"},
+    {L"ProgramW6432", L"安装程序的 Program Files 文件夹"},
+    {L"ProgramData", L"存放程序数据的 ProgramData 文件夹"},
+    {L"USERPROFILE", kProfileKind},
+    {L"PUBLIC", kProfileKind},
+    {L"", kUsersKind},
+};
+
+// The folder of one source, "" when the system names none.
+std::wstring ProtectedPath(const ProtectedSource& source) {
+    if (*source.variable) return Environment(source.variable);
+    if (source.kind == kUsersKind) {
+        // The Users folder; the profiles in it are found as its children
+        // (the profile list names the same folders). A REG_EXPAND_SZ value
+        // comes back expanded.
+        wchar_t users[MAX_PATH] = {};
+        DWORD size = sizeof users;
+        return RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList",
+                            L"ProfilesDirectory", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, users,
+                            &size) == ERROR_SUCCESS
+                   ? std::wstring(users)
+                   : std::wstring();
+    }
     wchar_t windows[MAX_PATH] = {};
     const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
-    if (n > 0 && n < MAX_PATH) folders.push_back({windows, L"Windows 系统文件夹"});
-    for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432"}) {
-        folders.push_back({Environment(name), L"安装程序的 Program Files 文件夹"});
-    }
-    folders.push_back({Environment(L"ProgramData"), L"存放程序数据的 ProgramData 文件夹"});
-    folders.push_back({Environment(L"USERPROFILE"), kProfileKind});
-    folders.push_back({Environment(L"PUBLIC"), kProfileKind});
-
-    UniqueHKey list;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList", 0,
-                      KEY_READ, list.put()) == ERROR_SUCCESS) {
-        folders.push_back({RegistryString(list.get(), L"ProfilesDirectory"), kUsersKind});
-        for (DWORD i = 0;; ++i) {
-            wchar_t sid[256];
-            DWORD length = 256;
-            if (RegEnumKeyExW(list.get(), i, sid, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-            UniqueHKey profile;
-            if (RegOpenKeyExW(list.get(), sid, 0, KEY_READ, profile.put()) == ERROR_SUCCESS) {
-                folders.push_back({RegistryString(profile.get(), L"ProfileImagePath"), kProfileKind});
-            }
-        }
-    }
-    return folders;
+    return n > 0 && n < MAX_PATH ? std::wstring(windows) : std::wstring();
 }
 
 // Whether name (the last segment of a path) may be the entry's: its own name
@@ -120,16 +101,12 @@ std::optional<FolderId> IdOf(const std::wstring& path) {
 std::wstring RealPathOf(const std::wstring& path) {
     UniqueHandle folder(OpenDirectory(path));
     if (!folder.valid()) return {};
-    std::wstring text(1024, L'\0');
-    DWORD n = GetFinalPathNameByHandleW(folder.get(), text.data(), static_cast<DWORD>(text.size()), 0);
-    if (n >= text.size()) {
-        text.assign(n + 1, L'\0');
-        n = GetFinalPathNameByHandleW(folder.get(), text.data(), static_cast<DWORD>(text.size()), 0);
-    }
-    if (n == 0 || n >= text.size()) return {};
+    std::wstring text(4096, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(folder.get(), text.data(), static_cast<DWORD>(text.size()), 0);
+    if (n == 0 || n >= text.size()) return {};  // a longer path is left unnamed
     text.resize(n);
-    if (text.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + text.substr(8);
-    if (text.rfind(L"\\\\?\\", 0) == 0) return text.substr(4);
+    if (text.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\" + text.substr(7);
+    if (text.rfind(L"\\\\?\\", 0) == 0) text.erase(0, 4);
     return text;
 }
 
@@ -137,20 +114,21 @@ std::optional<std::wstring> ProtectedFolderKind(const FolderEntry& entry) {
     const std::optional<FolderEntry> parent = FindEntry(entry.parent);
     std::optional<FolderId> id, parentId;
     std::optional<std::wstring> kind;
-    for (const Protected& folder : ProtectedFolders()) {
-        if (folder.path.empty()) continue;
-        std::wstring_view name = folder.path;
+    for (const ProtectedSource& source : kProtectedSources) {
+        const std::wstring path = ProtectedPath(source);
+        if (path.empty()) continue;
+        std::wstring_view name = path;
         while (!name.empty() && (name.back() == L'\\' || name.back() == L'/')) name.remove_suffix(1);
         name = name.substr(name.find_last_of(L"\\/") + 1);
         if (NamesAgree(name, entry)) {
             if (!id) id = IdOf(entry.Path());
-            if (id && IdOf(folder.path) == id) return std::wstring(folder.kind);
+            if (id && IdOf(path) == id) return std::wstring(source.kind);
         }
         // Every folder right in the Users folder is a profile (Public and
         // Default included), whether or not the profile list names it.
-        if (folder.kind == kUsersKind && parent && NamesAgree(name, *parent)) {
+        if (source.kind == kUsersKind && parent && NamesAgree(name, *parent)) {
             if (!parentId) parentId = IdOf(entry.parent);
-            if (parentId && IdOf(folder.path) == parentId) kind = kProfileKind;
+            if (parentId && IdOf(path) == parentId) kind = kProfileKind;
         }
     }
     return kind;
@@ -158,9 +136,14 @@ std::optional<std::wstring> ProtectedFolderKind(const FolderEntry& entry) {
 
 FolderGuard::FolderGuard(const std::optional<FolderId>& id) {
     if (!id) return;  // a folder that cannot be opened: the operation fails on its own
-    wchar_t name[96];
-    swprintf(name, 96, L"Local\\folderlock %08lX-%08lX%08lX", id->volume, id->high, id->low);
-    mutex_ = CreateMutexW(nullptr, FALSE, name);
+    // "Local\folderlock <volume>-<file index>", in hexadecimal.
+    std::wstring name = L"Local\\folderlock ";
+    const DWORD parts[] = {id->volume, id->high, id->low};
+    for (int i = 0; i < 3; ++i) {
+        for (int shift = 28; shift >= 0; shift -= 4) name += L"0123456789ABCDEF"[(parts[i] >> shift) & 0xF];
+        if (i == 0) name += L'-';
+    }
+    mutex_ = CreateMutexW(nullptr, FALSE, name.c_str());
     if (!mutex_) return;
     const DWORD wait = WaitForSingleObject(mutex_, 0);
     // WAIT_ABANDONED: a process that held it ended without releasing it

@@ -66,38 +66,6 @@ void CheckLockable(const std::wstring& folderPath) {
     Fail(what + L"路径无效。没有做任何改动。");
 }
 
-// Refuses a path that is not the locked path of a folder this program can
-// give its name back, saying what is wrong with it.
-void CheckLocked(const std::wstring& lockedPath) {
-    const std::wstring what = L"无法解密" + Quoted(lockedPath) + L"：";
-    if (lockedPath.size() < 2 || lockedPath.back() != L'.') {
-        Fail(what + L"这不是加密文件夹的路径（加密文件夹的路径以一个“.”结尾）。没有做任何改动。");
-    }
-    switch (LockPathProblem(PlainPath(lockedPath))) {
-    case PathProblem::None:
-        return;
-    case PathProblem::TrailingDotOrBlank: {
-        // A name such as "Photos ." or "Photos..", which this program never
-        // gives but another tool may: without its last "." the name would
-        // still end in a blank or ".", which Windows cannot open either. The
-        // \\?\ form reaches it as written, for a rename by hand.
-        const bool drivePath = lockedPath.size() > 2 && lockedPath[1] == L':' && lockedPath[2] == L'\\';
-        Fail(what + L"文件夹名在最后的“.”之前还以空格或“.”结尾，这不是本程序加密时起的名称（可能是其他工具留下的）。"
-                    L"去掉最后的“.”后 Windows 仍无法打开它，所以没有解密。" +
-             (drivePath ? L"可以在命令提示符中用 ren \"\\\\?\\" + lockedPath +
-                              L"\" \"新名称\" 给它改一个不以空格或“.”结尾的名称。"
-                        : std::wstring()) +
-             L"没有做任何改动。");
-    }
-    case PathProblem::ParentDotOrBlank:
-        Fail(what + kParentDotOrBlank);
-    case PathProblem::ReservedName:
-        Fail(what + kReservedName);
-    default:
-        Fail(what + L"这不是加密文件夹的路径（加密文件夹的路径以一个“.”结尾）。没有做任何改动。");
-    }
-}
-
 // The folder's directory entry under its plain and under its locked name.
 struct FolderNames {
     std::wstring plain;
@@ -136,13 +104,6 @@ bool IsMissing(const std::wstring& path) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// A path for the user to read: without the \\?\ prefix.
-std::wstring Readable(const std::wstring& path) {
-    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + path.substr(8);
-    if (path.rfind(L"\\\\?\\", 0) == 0) return path.substr(4);
-    return path;
-}
-
 // Refuses, before anything is written, a folder whose rename would not
 // protect it (a link) or would break Windows or a user's profile. The
 // checks go by the disk, so that no path form gets around them.
@@ -156,9 +117,7 @@ void CheckFolderOnDisk(const std::wstring& folderPath, const FolderNames& names)
              (real.empty() ? std::wstring() : Quoted(real)) + L"，请对实际的文件夹加密。没有做任何改动。");
     }
     if (const std::optional<std::wstring> kind = ProtectedFolderKind(*entry)) {
-        const std::wstring real = RealPathOf(names.plain);
-        Fail(what + (real.empty() ? std::wstring() : Quoted(real)) + L"是" + *kind +
-             L"，给它改名会使 Windows 或用户的配置无法正常工作，不能加密。没有做任何改动。");
+        Fail(what + L"这是" + *kind + L"，给它改名会使 Windows 或用户的配置无法正常工作，不能加密。没有做任何改动。");
     }
 }
 
@@ -173,6 +132,31 @@ std::unique_ptr<FolderGuard> TakeFolder(const std::wstring& existingName, const 
 }
 
 }  // namespace
+
+// Refuses a path that is not the locked path of a folder this program can
+// give its name back, saying what is wrong with it.
+void CheckUnlockable(const std::wstring& lockedPath) {
+    const std::wstring what = L"无法解密" + Quoted(lockedPath) + L"：";
+    if (lockedPath.size() < 2 || lockedPath.back() != L'.') {
+        Fail(what + L"这不是加密文件夹的路径（加密文件夹的路径以一个“.”结尾）。没有做任何改动。");
+    }
+    switch (LockPathProblem(PlainPath(lockedPath))) {
+    case PathProblem::None:
+        return;
+    case PathProblem::TrailingDotOrBlank:
+        // A name such as "Photos ." or "Photos..", which this program never
+        // gives but another tool may: without its last "." the name would
+        // still end in a blank or ".", which Windows cannot open either.
+        Fail(what + L"文件夹名在最后的“.”之前还以空格或“.”结尾，这不是本程序加密时起的名称（可能是其他工具留下的）。"
+                    L"去掉最后的“.”后 Windows 仍无法打开它，所以没有解密；请用能处理这种名称的工具（如 \\\\?\\ 形式的路径）给它改名。没有做任何改动。");
+    case PathProblem::ParentDotOrBlank:
+        Fail(what + kParentDotOrBlank);
+    case PathProblem::ReservedName:
+        Fail(what + kReservedName);
+    default:
+        Fail(what + L"这不是加密文件夹的路径（加密文件夹的路径以一个“.”结尾）。没有做任何改动。");
+    }
+}
 
 std::string EncodePassword(const std::wstring& password) {
     std::optional<std::string> bytes = WideToCp936(password);
@@ -202,15 +186,10 @@ void LockFolder(const std::wstring& folderPath, const std::string& password) {
     // A rename can report an error and still have happened (seen under Wine,
     // and possible on network shares): the disk says what is true.
     if (IsDirectory(names.locked) && IsMissing(names.plain)) {
-        std::string stored;
-        try {
-            stored = ReadLockedPasswordRecord(names.locked);
-        } catch (const std::exception&) {
-            stored.clear();
-        }
-        if (stored == value) return;  // locked, with its record: done
-        Fail(what + SystemErrorText(error) + L"\n文件夹已改为加密名称“" + Readable(names.locked) +
-             L"”，但无法确认其中的 dat.ini 存有这次的密码记录。");
+        // The record was written and flushed before the rename, under the
+        // same directory: it is there unless something removed it since.
+        if (GetFileAttributesW((names.locked + L"\\dat.ini").c_str()) != INVALID_FILE_ATTRIBUTES) return;
+        Fail(what + SystemErrorText(error) + L"\n文件夹已改为加密名称，但其中找不到 dat.ini 密码记录。");
     }
     const bool restored = RestorePasswordRecord(folderPath, before);
     if (before.existed) TIniFile(RecordPath(folderPath)).RemoveLeftoverTemporaries();
@@ -224,7 +203,7 @@ void LockFolder(const std::wstring& folderPath, const std::wstring& password) {
 }
 
 std::wstring UnlockFolder(const std::wstring& lockedPath) {
-    CheckLocked(lockedPath);
+    CheckUnlockable(lockedPath);
     const FolderNames names = LockedNamesOf(lockedPath);
     const std::wstring what = L"无法解密文件夹" + Quoted(lockedPath) + L"：";
     const std::unique_ptr<FolderGuard> guard = TakeFolder(names.locked, what);
@@ -237,10 +216,8 @@ std::wstring UnlockFolder(const std::wstring& lockedPath) {
          (IsDirectory(names.locked) ? L"文件夹仍是加密状态，没有改动。" : L"没有找到这个加密文件夹，没有做任何改动。"));
 }
 
-void CheckUnlockable(const std::wstring& lockedPath) { CheckLocked(lockedPath); }
-
 FolderOperation::FolderOperation(const std::wstring& lockedPath) {
-    CheckLocked(lockedPath);
+    CheckUnlockable(lockedPath);
     guard_ = TakeFolder(LockedNamesOf(lockedPath).locked, L"无法解密" + Quoted(lockedPath) + L"：");
 }
 

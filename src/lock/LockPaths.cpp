@@ -92,16 +92,19 @@ bool IsReservedDeviceName(std::wstring_view name) {
     // The part before the first "." with its trailing blanks removed.
     name = name.substr(0, name.find(L'.'));
     while (!name.empty() && name.back() == L' ') name.remove_suffix(1);
-    std::wstring upper(name);
-    for (wchar_t& c : upper) {
-        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-    }
-    if (upper == L"CON" || upper == L"PRN" || upper == L"AUX" || upper == L"NUL" || upper == L"CONIN$" ||
-        upper == L"CONOUT$") {
+    const auto is = [name](std::wstring_view device) {
+        if (name.size() != device.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const wchar_t c = name[i] >= L'a' && name[i] <= L'z' ? static_cast<wchar_t>(name[i] - L'a' + L'A') : name[i];
+            if (device[i] == L'#' ? c < L'0' || c > L'9' : c != device[i]) return false;
+        }
         return true;
+    };
+    // "#" stands for a digit.
+    for (const std::wstring_view device : {L"CON", L"PRN", L"AUX", L"NUL", L"COM#", L"LPT#", L"CONIN$", L"CONOUT$"}) {
+        if (is(device)) return true;
     }
-    return upper.size() == 4 && (upper.starts_with(L"COM") || upper.starts_with(L"LPT")) && upper[3] >= L'0' &&
-           upper[3] <= L'9';
+    return false;
 }
 
 bool IsLockedPath(const std::wstring& path) {
