@@ -27,7 +27,7 @@ std::wstring Environment(const wchar_t* name) {
     return n > 0 && n < 1024 ? std::wstring(buffer, n) : std::wstring();
 }
 
-constexpr wchar_t kUsersKind[] = L"存放所有用户配置文件的 Users 文件夹";
+constexpr wchar_t kUsersKind[] = L"Users 文件夹";
 constexpr wchar_t kProfileKind[] = L"用户的配置文件夹";
 
 // Where the system says its folders are: an environment variable, or (for
@@ -39,10 +39,9 @@ struct ProtectedSource {
 
 constexpr ProtectedSource kProtectedSources[] = {
     {L"", L"Windows 系统文件夹"},
-    {L"ProgramFiles", L"安装程序的 Program Files 文件夹"},
-    {L"ProgramFiles(x86)", L"安装程序的 Program Files 文件夹"},
-    {L"ProgramW6432", L"安装程序的 Program Files 文件夹"},
-    {L"ProgramData", L"存放程序数据的 ProgramData 文件夹"},
+    {L"ProgramFiles", L"Program Files 文件夹"},
+    {L"ProgramFiles(x86)", L"Program Files 文件夹"},
+    {L"ProgramData", L"ProgramData 文件夹"},
     {L"USERPROFILE", kProfileKind},
     {L"PUBLIC", kProfileKind},
     {L"", kUsersKind},
@@ -52,16 +51,19 @@ constexpr ProtectedSource kProtectedSources[] = {
 std::wstring ProtectedPath(const ProtectedSource& source) {
     if (*source.variable) return Environment(source.variable);
     if (source.kind == kUsersKind) {
-        // The Users folder; the profiles in it are found as its children
-        // (the profile list names the same folders). A REG_EXPAND_SZ value
-        // comes back expanded.
+        // The Users folder as the profile list names it (a REG_EXPAND_SZ
+        // value, which RRF_RT_REG_SZ takes expanded); else the folder that
+        // holds the user's own profile. The profiles in it are found as its
+        // children.
         wchar_t users[MAX_PATH] = {};
         DWORD size = sizeof users;
-        return RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList",
-                            L"ProfilesDirectory", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, users,
-                            &size) == ERROR_SUCCESS
-                   ? std::wstring(users)
-                   : std::wstring();
+        if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList",
+                         L"ProfilesDirectory", RRF_RT_REG_SZ, nullptr, users, &size) == ERROR_SUCCESS) {
+            return users;
+        }
+        const std::wstring profile = Environment(L"USERPROFILE");
+        const std::size_t slash = profile.find_last_of(L"\\/");
+        return slash == std::wstring::npos ? std::wstring() : profile.substr(0, slash);
     }
     wchar_t windows[MAX_PATH] = {};
     const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);

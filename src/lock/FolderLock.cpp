@@ -35,9 +35,9 @@ namespace {
 [[noreturn]] void Fail(const std::wstring& message) { throw Exception(WideToUtf8(message)); }
 
 constexpr wchar_t kParentDotOrBlank[] =
-    L"路径中有一级文件夹名以“.”或空格结尾，Windows 会把它读成另一个文件夹（去掉结尾的“.”或空格）。没有做任何改动。";
+    L"路径中有一级文件夹名以“.”或空格结尾，Windows 会把它读成另一个文件夹。没有做任何改动。";
 constexpr wchar_t kReservedName[] =
-    L"这是 Windows 保留的设备名（如 nul、con、aux、com1、lpt1），不能用作要加密的文件夹名。没有做任何改动。";
+    L"这是 Windows 保留的设备名，不能加密。没有做任何改动。";
 
 std::wstring Quoted(const std::wstring& path) { return L"“" + path + L"”"; }
 
@@ -72,12 +72,11 @@ struct FolderNames {
     std::wstring locked;
 };
 
-// The names of the folder at folderPath as the disk has them: the entry's
-// own long name in its own letter case, whatever form the path used (an 8.3
-// alias, other case); the names as given when there is no such entry.
-FolderNames NamesOf(const std::wstring& folderPath) {
-    std::wstring plain = ExtendedPath(folderPath);
-    if (const std::optional<FolderEntry> entry = FindEntry(plain)) plain = entry->Path();
+// The names of the folder as the disk has them (entry, found at plain): the
+// entry's own long name in its own letter case, whatever form the path used
+// (an 8.3 alias, other case); the names as given when there is no entry.
+FolderNames NamesOf(const std::optional<FolderEntry>& entry, std::wstring plain) {
+    if (entry) plain = entry->Path();
     std::wstring locked = plain + L".";
     return {std::move(plain), std::move(locked)};
 }
@@ -98,26 +97,22 @@ bool IsDirectory(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool IsMissing(const std::wstring& path) {
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
+bool IsMissing(const std::wstring& path) { return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES; }
 
 // Refuses, before anything is written, a folder whose rename would not
 // protect it (a link) or would break Windows or a user's profile. The
 // checks go by the disk, so that no path form gets around them.
-void CheckFolderOnDisk(const std::wstring& folderPath, const FolderNames& names) {
+void CheckFolderOnDisk(const std::wstring& folderPath, const std::optional<FolderEntry>& entry,
+                       const FolderNames& names) {
     const std::wstring what = L"无法加密" + Quoted(folderPath) + L"：";
-    const std::optional<FolderEntry> entry = FindEntry(names.plain);
     if (!entry || !entry->IsDirectory()) return;  // the record write says what is wrong
     if (entry->IsLink()) {
         const std::wstring real = RealPathOf(names.plain);
-        Fail(what + L"这是一个链接（符号链接、目录联接或装载点），不是文件夹本身。给链接改名不会保护它指向的文件夹" +
-             (real.empty() ? std::wstring() : Quoted(real)) + L"，请对实际的文件夹加密。没有做任何改动。");
+        Fail(what + L"这是链接（符号链接、目录联接或装载点），改名保护不了它指向的文件夹" +
+             (real.empty() ? std::wstring() : Quoted(real)) + L"，请对该文件夹加密。没有做任何改动。");
     }
     if (const std::optional<std::wstring> kind = ProtectedFolderKind(*entry)) {
-        Fail(what + L"这是" + *kind + L"，给它改名会使 Windows 或用户的配置无法正常工作，不能加密。没有做任何改动。");
+        Fail(what + L"这是" + *kind + L"，改名会使 Windows 或用户配置出错，不能加密。没有做任何改动。");
     }
 }
 
@@ -126,7 +121,7 @@ void CheckFolderOnDisk(const std::wstring& folderPath, const FolderNames& names)
 std::unique_ptr<FolderGuard> TakeFolder(const std::wstring& existingName, const std::wstring& what) {
     auto guard = std::make_unique<FolderGuard>(IdOf(existingName));
     if (guard->Busy()) {
-        Fail(what + L"另一个加密或解密操作正在处理这个文件夹，请等它结束后再试。没有做任何改动。");
+        Fail(what + L"另一个加密或解密正在处理这个文件夹，请稍后再试。没有做任何改动。");
     }
     return guard;
 }
@@ -147,8 +142,8 @@ void CheckUnlockable(const std::wstring& lockedPath) {
         // A name such as "Photos ." or "Photos..", which this program never
         // gives but another tool may: without its last "." the name would
         // still end in a blank or ".", which Windows cannot open either.
-        Fail(what + L"文件夹名在最后的“.”之前还以空格或“.”结尾，这不是本程序加密时起的名称（可能是其他工具留下的）。"
-                    L"去掉最后的“.”后 Windows 仍无法打开它，所以没有解密；请用能处理这种名称的工具（如 \\\\?\\ 形式的路径）给它改名。没有做任何改动。");
+        Fail(what + L"文件夹名在最后的“.”之前还以空格或“.”结尾，这不是本程序起的名称，"
+                    L"去掉“.”后也打不开，所以没有解密。没有做任何改动。");
     case PathProblem::ParentDotOrBlank:
         Fail(what + kParentDotOrBlank);
     case PathProblem::ReservedName:
@@ -169,8 +164,10 @@ std::string EncodePassword(const std::wstring& password) {
 void LockFolder(const std::wstring& folderPath, const std::string& password) {
     CheckLockable(folderPath);
     const std::string value = DesEncryptHex(password, RecordKey);
-    const FolderNames names = NamesOf(folderPath);
-    CheckFolderOnDisk(folderPath, names);
+    const std::wstring given = ExtendedPath(folderPath);
+    const std::optional<FolderEntry> entry = FindEntry(given);
+    const FolderNames names = NamesOf(entry, given);
+    CheckFolderOnDisk(folderPath, entry, names);
     const std::wstring what = L"无法加密文件夹" + Quoted(folderPath) + L"：";
     const std::unique_ptr<FolderGuard> guard = TakeFolder(names.plain, what);
 
@@ -189,10 +186,9 @@ void LockFolder(const std::wstring& folderPath, const std::string& password) {
         // The record was written and flushed before the rename, under the
         // same directory: it is there unless something removed it since.
         if (GetFileAttributesW((names.locked + L"\\dat.ini").c_str()) != INVALID_FILE_ATTRIBUTES) return;
-        Fail(what + SystemErrorText(error) + L"\n文件夹已改为加密名称，但其中找不到 dat.ini 密码记录。");
+        Fail(what + SystemErrorText(error) + L"\n文件夹已加密，但其中找不到 dat.ini。");
     }
     const bool restored = RestorePasswordRecord(folderPath, before);
-    if (before.existed) TIniFile(RecordPath(folderPath)).RemoveLeftoverTemporaries();
     Fail(what + SystemErrorText(error) + L"\n" +
          (restored ? L"文件夹没有加密，保持原名，其中的 dat.ini 已恢复原状。"
                    : L"文件夹没有加密，保持原名；但其中的 dat.ini 未能恢复原状，现在存有这次写入的密码记录。"));

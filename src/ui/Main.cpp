@@ -99,8 +99,8 @@ void TForm1::FormCreate() {
     if (IsSplitPath(line)) {
         std::vector<std::wstring> arguments = SplitCommandLine(line);
         std::wstring given;
-        for (std::size_t i = 1; i < arguments.size(); ++i) given.append(L"“").append(arguments[i]).append(L"”");
-        throw Exception(WideToUtf8(given.insert(0, msg::kSplitPath).append(L"。没有做任何改动。")));
+        for (std::size_t i = 1; i < arguments.size(); ++i) given.append(L"\n").append(arguments[i]);
+        throw Exception(WideToUtf8(given.insert(0, msg::kSplitPath).append(L"\n没有做任何改动。")));
     }
     FolderPath = LastArgument(line);
 }

@@ -543,9 +543,9 @@ struct NameRow {
 void PrintTo(const NameRow& row, std::ostream* out) { *out << row.id; }
 
 constexpr wchar_t kDeviceRefused[] =
-    L"无法加密“{A}”：这是 Windows 保留的设备名（如 nul、con、aux、com1、lpt1），不能用作要加密的文件夹名。没有做任何改动。";
+    L"无法加密“{A}”：这是 Windows 保留的设备名，不能加密。没有做任何改动。";
 constexpr wchar_t kParentRefused[] =
-    L"无法加密“{A}”：路径中有一级文件夹名以“.”或空格结尾，Windows 会把它读成另一个文件夹（去掉结尾的“.”或空格）。没有做任何改动。";
+    L"无法加密“{A}”：路径中有一级文件夹名以“.”或空格结尾，Windows 会把它读成另一个文件夹。没有做任何改动。";
 
 const NameRow kNameRows[] = {
     // A path given through the 8.3 alias or in other case locked the folder
@@ -578,22 +578,22 @@ const NameRow kNameRows[] = {
     // Typed without quotes: the last piece alone named another folder
     // ("照片" in the folder the program started in).
     {.id = "PathTypedWithoutQuotes", .arg = NameArg::SplitUnquoted, .boxAtStart = true,
-     .message = L"命令行中有多个参数，最后一个不是完整的路径：*收到的参数是：“*文件”“夹\\我的”“照片”。没有做任何改动。"},
+     .message = L"命令行有多个参数，最后一个不是完整路径*收到的参数：\n*文件\n夹\\我的\n照片\n没有做任何改动。"},
 
     // A link: renaming it leaves the folder it leads to open.
     {.id = "LinkToAFolder", .arg = NameArg::Link,
-     .message = L"无法加密“{A}”：这是一个链接（符号链接、目录联接或装载点），不是文件夹本身。给链接改名不会保护它指向的文件夹“{R}”，请对实际的文件夹加密。没有做任何改动。"},
+     .message = L"无法加密“{A}”：这是链接（符号链接、目录联接或装载点），改名保护不了它指向的文件夹“{R}”，请对该文件夹加密。没有做任何改动。"},
 
     // Folders whose rename breaks Windows or a profile.
     {.id = "WindowsFolder", .arg = NameArg::WindowsUpper,
-     .message = L"无法加密“{A}”：“*”是Windows 系统文件夹，给它改名会使 Windows 或用户的配置无法正常工作，不能加密。没有做任何改动。"},
+     .message = L"无法加密“{A}”：这是Windows 系统文件夹，改名会使 Windows 或用户配置出错，不能加密。没有做任何改动。"},
     {.id = "ProfileFolder", .arg = NameArg::Profile,
-     .message = L"无法加密“{A}”：“*”是用户的配置文件夹，给它改名会使 Windows 或用户的配置无法正常工作，不能加密。没有做任何改动。"},
+     .message = L"无法加密“{A}”：这是用户的配置文件夹，改名会使 Windows 或用户配置出错，不能加密。没有做任何改动。"},
 
     // A locked name with a blank before its "." was reported as not found.
     {.id = "LockedNameWithABlankBeforeTheDot", .state = NameState::LockedBlankDot, .arg = NameArg::BlankBeforeDot,
      .decryptWindow = true,
-     .message = L"无法解密“{A}”：文件夹名在最后的“.”之前还以空格或“.”结尾，这不是本程序加密时起的名称*没有做任何改动。"},
+     .message = L"无法解密“{A}”：文件夹名在最后的“.”之前还以空格或“.”结尾，这不是本程序起的名称*没有做任何改动。"},
 };
 
 // The link of the LinkToAFolder row and the folder it leads to: made by the

@@ -155,8 +155,8 @@ TEST_F(FolderNamesTest, PathsThatReachAnotherFolderOrADeviceAreRefused) {
         {"lpt1", L"lpt1", kDevice},
         {"nul with an extension", L"nul.txt", kDevice},
         {"unlock of nul.", L"nul.", kDevice, true},
-        {"parent ending in a dot", L"Outer.\\Inner", L"以“.”或空格结尾，Windows 会把它读成另一个文件夹"},
-        {"parent ending in a blank", L"Outer \\Inner", L"以“.”或空格结尾，Windows 会把它读成另一个文件夹"},
+        {"parent ending in a dot", L"Outer.\\Inner", L"以“.”或空格结尾，Windows 会把它读成另一个文件夹。"},
+        {"parent ending in a blank", L"Outer \\Inner", L"以“.”或空格结尾，Windows 会把它读成另一个文件夹。"},
         {"unlock through a parent ending in a dot", L"Outer.\\Inner.", L"读成另一个文件夹", true},
         {"unlock of a name with a blank before the dot", L"Photos .", L"最后的“.”之前还以空格或“.”结尾", true},
     };
@@ -241,7 +241,7 @@ TEST_F(FolderNamesTest, ASecondOperationOnTheSameFolderIsRefused) {
         other.join();
         FAIL() << "the other attempt did not start";
     }
-    const wchar_t kBusy[] = L"另一个加密或解密操作正在处理这个文件夹";
+    const wchar_t kBusy[] = L"另一个加密或解密正在处理这个文件夹";
     // Through another letter case: the folder is the same.
     std::wstring other_case = root_ + L"\\BUSY.";
     EXPECT_TRUE(Contains(ErrorOf([&] { UnlockFolder(other_case); }), kBusy));
