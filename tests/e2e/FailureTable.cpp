@@ -790,6 +790,10 @@ TEST_P(NameTable, ClearMessageAndTheFoldersOwnName) {
     if (outside) {
         EXPECT_TRUE(IsDirectory(argument)) << "still there under its name";
         EXPECT_EQ(outsideRecordBefore, Exists(outsideRecord)) << "no record written into it";
+        // Should the refusal fail, the prefix gets its folder back for the
+        // tests after this one.
+        if (!IsDirectory(argument) && IsDirectory(argument + L"."))
+            MoveFileW(Extended(argument + L".").c_str(), Extended(argument).c_str());
     }
 }
 

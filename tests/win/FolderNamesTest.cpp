@@ -209,6 +209,11 @@ TEST_F(FolderNamesTest, SystemAndProfileFoldersAreRefused) {
         EXPECT_TRUE(Contains(error, L"不能加密。没有做任何改动。")) << WideToUtf8(error);
         EXPECT_TRUE(IsDirectory(path)) << "still there under its name";
         EXPECT_EQ(recordBefore, Exists(path + L"\\dat.ini"));
+        // Should the refusal fail, the prefix gets its folder back, so that
+        // the tests after this one still find their temp folder.
+        if (!IsDirectory(path) && IsDirectory(path + L".")) {
+            MoveFileW(Extended(path + L".").c_str(), Extended(path).c_str());
+        }
     }
     // A folder inside a profile is the user's own and locks as any other.
     const std::wstring inside = root_ + L"\\inside";
