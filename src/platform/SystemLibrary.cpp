@@ -2,6 +2,12 @@
 
 #include <string>
 
+// Older SDK headers lack the flag (it came with an update of Windows 7); its
+// value is the system's.
+#ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
+#define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
+#endif
+
 namespace {
 
 // Where the update is missing, the LOAD_LIBRARY_SEARCH_* flags are unknown and
