@@ -4,8 +4,7 @@
 # display it starts a private Xvfb, since the window tests need one.
 set -eu
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
-# Overrides given by the caller (a test's own) come after ours.
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" wine "$@"
 fi

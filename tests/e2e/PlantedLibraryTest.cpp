@@ -1,13 +1,14 @@
 // A shell32.dll planted beside folderlock.exe must not be loaded: the program
 // is copied into a folder of drive C together with such a DLL and the
 // home-page link is clicked, which loads shell32. The one loaded must be the
-// system folder's. Wine must be told to prefer DLL files to its built-in
-// shell32 (WINEDLLOVERRIDES=shell32=n,b, set by CTest: Wine takes it from the
-// Linux environment, so a Windows program cannot set it for those it starts):
-// it then searches the folders the way Windows does for a library that is
-// not on its list of known DLLs.
+// system folder's. Wine is told to prefer DLL files to its built-in shell32
+// for the two programs of the test (the per-program DllOverrides of the
+// prefix's registry, like WINEDLLOVERRIDES=shell32=n,b for them alone): it
+// then searches the folders the way Windows does for a library that is not
+// on its list of known DLLs.
 #include "e2e/Driving.h"  // <windows.h> first
 #include "e2e/Disk.h"
+#include "platform/UniqueHandle.h"
 #include "win/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,23 @@ protected:
         Copy(Widen(PLANTED_SHELL32), L"shell32.dll");
         Copy(Widen(PLAIN_LOADER), L"plain-loader.exe");
         mark_ = folder_ + L"\\shell32.dll.loaded";
+        for (const wchar_t* program : kPrograms) {
+            HKEY key = nullptr;
+            ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, (AppDefaults(program) + L"\\DllOverrides").c_str(),
+                                                     0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr));
+            const wchar_t order[] = L"native,builtin";
+            const LSTATUS set = RegSetValueExW(key, L"shell32", 0, REG_SZ, reinterpret_cast<const BYTE*>(order), sizeof(order));
+            RegCloseKey(key);
+            ASSERT_EQ(ERROR_SUCCESS, set);
+        }
+    }
+    void TearDown() override {
+        for (const wchar_t* program : kPrograms) RegDeleteTreeW(HKEY_CURRENT_USER, AppDefaults(program).c_str());
+        TempFolderTest::TearDown();
+    }
+    static constexpr const wchar_t* kPrograms[] = {L"folderlock.exe", L"plain-loader.exe"};
+    static std::wstring AppDefaults(const wchar_t* program) {
+        return std::wstring(L"Software\\Wine\\AppDefaults\\") + program;
     }
     void Copy(const std::wstring& from, const wchar_t* name) {
         // From the build folder through Z: (read only), into drive C.
@@ -73,11 +91,20 @@ TEST_F(PlantedLibrary, TheLinkLoadsShell32FromTheSystemFolderOnly) {
         DrivenProcess loader(folder_ + L"\\plain-loader.exe", {});
         ASSERT_EQ(0u, loader.WaitForExit());
         ASSERT_TRUE(Exists(mark_)) << "a plain LoadLibraryW did not load the planted shell32.dll "
-                                      "(under Wine the run needs WINEDLLOVERRIDES=shell32=n,b)";
+                                      "(Wine did not take the DllOverrides)";
         ASSERT_TRUE(DeleteFileW(mark_.c_str()));
     }
 
     DrivenProcess app(folder_ + L"\\folderlock.exe", {});
+    // The link starts the browser launcher: it goes with the program at the
+    // end of the test, and does not hold the test's output open after it.
+    const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    ASSERT_NE(nullptr, job);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    const UniqueHandle closeJob(job);
+    ASSERT_TRUE(AssignProcessToJobObject(job, app.Handle()));
     HWND form = app.WaitForWindow(L"文件夹加密-鹭汀软件2.0");
     ASSERT_FALSE(LoadedModule(app.Handle(), L"shell32.dll").has_value()) << "shell32 is loaded before the click";
     // The link is the lowest label of the window.
