@@ -13,4 +13,6 @@ if(Python3_Interpreter_FOUND)
         DEPENDS folderlock
         COMMENT "Packing folderlock-${PROJECT_VERSION}.zip and SHA256SUMS"
         VERBATIM)
+else()
+    message(STATUS "No Python 3: the release_zip target is left out")
 endif()
