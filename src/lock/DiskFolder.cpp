@@ -1,8 +1,7 @@
 // The folder on disk through the W file calls. Identities come from
 // GetFileInformationByHandle on a directory handle (FILE_FLAG_BACKUP_SEMANTICS),
-// which every file system and Wine fill in; comparing identities instead of
-// path texts makes the checks hold for 8.3 aliases, other letter case, links
-// in the parents and \\?\ or UNC forms alike.
+// which every file system and Wine fill in, so that the one-at-a-time guard
+// holds for every name and path form of a folder, across its renames.
 #include "lock/DiskFolder.h"
 
 #include <string_view>
@@ -70,14 +69,12 @@ std::wstring ProtectedPath(const ProtectedSource& source) {
     return n > 0 && n < MAX_PATH ? std::wstring(windows) : std::wstring();
 }
 
-// Whether name (the last segment of a path) may be the entry's: its own name
-// or its 8.3 alias, in any letter case.
-bool NamesAgree(std::wstring_view name, const FolderEntry& entry) {
-    const auto same = [name](const std::wstring& other) {
-        return !other.empty() && CompareStringOrdinal(name.data(), static_cast<int>(name.size()), other.data(),
-                                                      static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
-    };
-    return same(entry.name) || same(entry.alias);
+// Whether a and b are the same path, letter case and a final separator aside.
+bool SamePath(std::wstring_view a, std::wstring_view b) {
+    while (!a.empty() && (a.back() == L'\\' || a.back() == L'/')) a.remove_suffix(1);
+    while (!b.empty() && (b.back() == L'\\' || b.back() == L'/')) b.remove_suffix(1);
+    return !a.empty() && CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
@@ -89,7 +86,7 @@ std::optional<FolderEntry> FindEntry(const std::wstring& extendedPath) {
     const HANDLE find = FindFirstFileW(extendedPath.c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return std::nullopt;
     FindClose(find);
-    return FolderEntry{extendedPath.substr(0, slash), data.cFileName, data.cAlternateFileName, data.dwFileAttributes};
+    return FolderEntry{extendedPath.substr(0, slash), data.cFileName, data.dwFileAttributes};
 }
 
 std::optional<FolderId> IdOf(const std::wstring& path) {
@@ -112,26 +109,15 @@ std::wstring RealPathOf(const std::wstring& path) {
     return text;
 }
 
-std::optional<std::wstring> ProtectedFolderKind(const FolderEntry& entry) {
-    const std::optional<FolderEntry> parent = FindEntry(entry.parent);
-    std::optional<FolderId> id, parentId;
+std::optional<std::wstring> ProtectedFolderKind(const std::wstring& realPath) {
+    const std::wstring_view parent = std::wstring_view(realPath).substr(0, realPath.find_last_of(L'\\'));
     std::optional<std::wstring> kind;
     for (const ProtectedSource& source : kProtectedSources) {
         const std::wstring path = ProtectedPath(source);
-        if (path.empty()) continue;
-        std::wstring_view name = path;
-        while (!name.empty() && (name.back() == L'\\' || name.back() == L'/')) name.remove_suffix(1);
-        name = name.substr(name.find_last_of(L"\\/") + 1);
-        if (NamesAgree(name, entry)) {
-            if (!id) id = IdOf(entry.Path());
-            if (id && IdOf(path) == id) return std::wstring(source.kind);
-        }
+        if (SamePath(realPath, path)) return std::wstring(source.kind);
         // Every folder right in the Users folder is a profile (Public and
         // Default included), whether or not the profile list names it.
-        if (source.kind == kUsersKind && parent && NamesAgree(name, *parent)) {
-            if (!parentId) parentId = IdOf(entry.parent);
-            if (parentId && IdOf(path) == parentId) kind = kProfileKind;
-        }
+        if (source.kind == kUsersKind && SamePath(parent, path)) kind = kProfileKind;
     }
     return kind;
 }

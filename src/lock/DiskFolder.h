@@ -18,7 +18,6 @@
 struct FolderEntry {
     std::wstring parent;  // the extended path of its parent, as given
     std::wstring name;    // its own name: the long name in its own letter case
-    std::wstring alias;   // its 8.3 alias, "" when it has none
     DWORD attributes = 0;
 
     std::wstring Path() const { return parent + L"\\" + name; }
@@ -50,15 +49,15 @@ std::optional<FolderId> IdOf(const std::wstring& path);
 // plain form a user reads (C:\Data\Real, \\server\share\x); "" when unknown.
 std::wstring RealPathOf(const std::wstring& path);
 
-// When the folder entry is one whose rename would break Windows or a user's
-// profile (the Windows folder, the Program Files folders, ProgramData, the
-// Users folder or a profile folder in it), a description of it for the user,
-// such as "Windows 系统文件夹"; nullopt otherwise. The folders are found
-// through the system (the Windows directory, the environment, the profile
-// list in the registry), not by fixed names, and compared by identity, so
-// that no path form gets around the check. Only folders whose name (or 8.3
-// alias) agrees are opened to compare identities: each open costs time.
-std::optional<std::wstring> ProtectedFolderKind(const FolderEntry& entry);
+// When the folder at realPath (its final path, RealPathOf) is one whose
+// rename would break Windows or a user's profile (the Windows folder, the
+// Program Files folders, ProgramData, the Users folder or a profile folder
+// in it), a description of it for the user, such as "Windows 系统文件夹";
+// nullopt otherwise. The folders are found through the system (the Windows
+// directory, the environment, the profile list in the registry), not by
+// fixed names; comparing the final path, with links, 8.3 aliases and
+// letter case resolved, keeps every path form from getting around the check.
+std::optional<std::wstring> ProtectedFolderKind(const std::wstring& realPath);
 
 // Holds, for as long as it lives, the one right of this session's
 // processes to lock or unlock the folder with this identity (a named mutex).

@@ -109,9 +109,10 @@ void CheckFolderOnDisk(const std::wstring& folderPath, const std::optional<Folde
     if (entry->IsLink()) {
         const std::wstring real = RealPathOf(names.plain);
         Fail(what + L"这是链接（符号链接、目录联接或装载点），改名保护不了它指向的文件夹" +
-             (real.empty() ? std::wstring() : Quoted(real)) + L"，请对该文件夹加密。没有做任何改动。");
+             (real.empty() ? std::wstring() : Quoted(real)) + L"。没有做任何改动。");
     }
-    if (const std::optional<std::wstring> kind = ProtectedFolderKind(*entry)) {
+    const std::wstring real = RealPathOf(names.plain);
+    if (const std::optional<std::wstring> kind = ProtectedFolderKind(real.empty() ? names.plain.substr(4) : real)) {
         Fail(what + L"这是" + *kind + L"，改名会使 Windows 或用户配置出错，不能加密。没有做任何改动。");
     }
 }
@@ -142,8 +143,7 @@ void CheckUnlockable(const std::wstring& lockedPath) {
         // A name such as "Photos ." or "Photos..", which this program never
         // gives but another tool may: without its last "." the name would
         // still end in a blank or ".", which Windows cannot open either.
-        Fail(what + L"文件夹名在最后的“.”之前还以空格或“.”结尾，这不是本程序起的名称，"
-                    L"去掉“.”后也打不开，所以没有解密。没有做任何改动。");
+        Fail(what + L"文件夹名在最后的“.”之前还以空格或“.”结尾，去掉“.”后也打不开，所以没有解密。没有做任何改动。");
     case PathProblem::ParentDotOrBlank:
         Fail(what + kParentDotOrBlank);
     case PathProblem::ReservedName:

@@ -582,7 +582,7 @@ const NameRow kNameRows[] = {
 
     // A link: renaming it leaves the folder it leads to open.
     {.id = "LinkToAFolder", .arg = NameArg::Link,
-     .message = L"无法加密“{A}”：这是链接（符号链接、目录联接或装载点），改名保护不了它指向的文件夹“{R}”，请对该文件夹加密。没有做任何改动。"},
+     .message = L"无法加密“{A}”：这是链接（符号链接、目录联接或装载点），改名保护不了它指向的文件夹“{R}”。没有做任何改动。"},
 
     // Folders whose rename breaks Windows or a profile.
     {.id = "WindowsFolder", .arg = NameArg::WindowsUpper,
@@ -593,7 +593,7 @@ const NameRow kNameRows[] = {
     // A locked name with a blank before its "." was reported as not found.
     {.id = "LockedNameWithABlankBeforeTheDot", .state = NameState::LockedBlankDot, .arg = NameArg::BlankBeforeDot,
      .decryptWindow = true,
-     .message = L"无法解密“{A}”：文件夹名在最后的“.”之前还以空格或“.”结尾，这不是本程序起的名称*没有做任何改动。"},
+     .message = L"无法解密“{A}”：文件夹名在最后的“.”之前还以空格或“.”结尾，去掉“.”后也打不开，所以没有解密。没有做任何改动。"},
 };
 
 // The link of the LinkToAFolder row and the folder it leads to: made by the
