@@ -169,8 +169,13 @@ TEST_F(ErrorBoundaryTest, EntryShowsAStartUpFailureAndEnds) {
         ImportPatch registerClass("RegisterClassExW", reinterpret_cast<ULONG_PTR>(&FailingRegisterClass));
         ImportPatch messageBox("MessageBoxW", reinterpret_cast<ULONG_PTR>(&RecordedMessageBox));
         ASSERT_TRUE(registerClass.Active() && messageBox.Active());
+        // Should start-up go on after all, its message loop ends at once
+        // (with 0) instead of waiting for a user.
+        PostQuitMessage(0);
         result = wWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWNORMAL);
     }
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
     EXPECT_EQ(result, 1);
     EXPECT_EQ(shownByWinMain, (std::vector<Box>{{L"无法注册窗口类：" + SystemErrorText(ERROR_NOT_ENOUGH_MEMORY),
                                                  kTitle, MB_ICONERROR | MB_OK}}));
