@@ -48,6 +48,7 @@ void TForm2::Button1Click() {
         app.MessageBox(msg::kNoLockedFolder, msg::kCaption, MB_ICONWARNING);
         return;
     }
+<<<<<<< HEAD
     const std::optional<std::string> typed = WideToCp936(Edit1.Text());
     if (!typed) {
         app.MessageBox(msg::kUnencodable, msg::kCaption, MB_ICONWARNING);
@@ -58,6 +59,12 @@ void TForm2::Button1Click() {
     // reason; a path that ends in "." but names no locked folder (perhaps a
     // plain folder of that name) is left alone: nothing is written or renamed.
     CheckUnlockable(FolderPath);
+=======
+    const std::optional<std::string> typed = TypedPassword(Edit1);
+    if (!typed) return;
+    // A path that ends in "." but names no locked folder (perhaps a plain
+    // folder of that name) is left alone: nothing is written or renamed.
+>>>>>>> main
     if (!LockedFolderExists(FolderPath)) {
         app.MessageBox(msg::kLockedFolderMissing + FolderPath, msg::kCaption, MB_ICONWARNING);
         return;
