@@ -1,9 +1,11 @@
 #include "ui/Unit2.h"
 
 #include "lock/FolderLock.h"
+#include "lock/LockPaths.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/Text.h"
+#include "platform/WinError.h"
 #include "shell/FolderMenu.h"
 #include "ui/Main.h"
 #include "ui/Messages.h"
@@ -73,8 +75,19 @@ void TForm2::Button1Click() {
         return;
     }
     UnlockFolder(FolderPath);  // raises when the folder stays locked
-    RemovePasswordRecord(FolderPath.substr(0, FolderPath.size() - 1));  // a record left behind is harmless
-    app.MessageBox(msg::kUnlocked, msg::kCaption, MB_ICONINFORMATION);
+    // The folder is unlocked now, whatever follows. A record left behind
+    // would let anyone recover the password from it: the user must learn
+    // that it stayed, where and why.
+    const std::wstring plainPath = FolderPath.substr(0, FolderPath.size() - 1);
+    const IniResult removed = RemovePasswordRecord(plainPath);
+    if (removed) {
+        app.MessageBox(msg::kUnlocked, msg::kCaption, MB_ICONINFORMATION);
+    } else {
+        app.MessageBox(std::wstring(msg::kUnlocked) + L"\n" + msg::kRecordLeft + RecordPath(plainPath) +
+                           msg::kRecordLeftReason + SystemErrorText(removed.error) + L"\n" +
+                           msg::kRemoveRecordYourself,
+                       msg::kCaption, MB_ICONWARNING);
+    }
     app.Terminate();
 }
 
