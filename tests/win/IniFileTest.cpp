@@ -173,6 +173,7 @@ TEST_F(IniFileTest, WriteFailureGivesTheSystemsReason) {
     while (deep.size() < 40000) deep += L"一段很长的文件夹名 segment\\";
     deep += L"dat.ini";
     HANDLE held = INVALID_HANDLE_VALUE;
+    BOOLEAN linked = TRUE;
     const std::vector<Case> cases = {
         {"read-only dat.ini", inFolder,
          [&] {
@@ -192,6 +193,14 @@ TEST_F(IniFileTest, WriteFailureGivesTheSystemsReason) {
         {"the folder is a file", root_ + L"\\folder\\a.txt\\dat.ini",
          [&] { WriteBytes(root_ + L"\\folder\\a.txt", "text"); }, {ERROR_PATH_NOT_FOUND, ERROR_DIRECTORY}},
         {"no such folder", root_ + L"\\folder\\missing\\dat.ini", [] {}, {ERROR_PATH_NOT_FOUND}},
+        {"a link to a folder that is gone", root_ + L"\\folder\\link\\dat.ini",
+         [&] {
+             MakeDir(root_ + L"\\folder\\gone");
+             linked = CreateSymbolicLinkW(Extended(root_ + L"\\folder\\link").c_str(),
+                                          Extended(root_ + L"\\folder\\gone").c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+             RemoveTree(root_ + L"\\folder\\gone");
+         },
+         {ERROR_PATH_NOT_FOUND, ERROR_FILE_NOT_FOUND}},
         {"a path of 40,000 characters", deep, [] {},
          {ERROR_PATH_NOT_FOUND, ERROR_FILENAME_EXCED_RANGE, ERROR_INVALID_NAME}},
     };
@@ -199,6 +208,12 @@ TEST_F(IniFileTest, WriteFailureGivesTheSystemsReason) {
         SCOPED_TRACE(c.what);
         MakeDir(root_ + L"\\folder");
         c.prepare();
+        if (!linked) {
+            ADD_FAILURE() << "cannot make a symbolic link: error " << GetLastError();
+            linked = TRUE;
+            RemoveTree(root_ + L"\\folder");
+            continue;
+        }
         const auto before = Snapshot(root_);
         std::string message;
         try {
