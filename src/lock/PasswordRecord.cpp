@@ -27,10 +27,10 @@ TIniFile LockedRecordFile(const std::wstring& lockedPath) {
 }
 
 // Every record this program writes is whole 8-byte blocks, 16 hex digits
-// each (none for the empty password). DesDecryptHex drops a last odd digit
-// and a last partial block without a word, so a cut or padded record would
-// open with another password than its own, or with the empty one; such a
-// record is damaged, and no password opens the folder through it.
+// each (none for the empty password). DesDecryptHex silently drops a last
+// odd digit and a last partial block, so a cut or padded record would open
+// with another password than its own, or with the empty one; such a record
+// is damaged, and no password opens the folder through it.
 std::string StoredPasswordOf(const std::string& value, const std::wstring& recordPath) {
     if (value.size() % 16 != 0) {
         throw Exception(WideToUtf8(L"文件“" + recordPath + L"”中的密码记录已损坏：它有 " +
