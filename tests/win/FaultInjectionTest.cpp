@@ -42,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -565,9 +566,20 @@ protected:
     void ExpectLockErrorToMatchTheDisk(Action action, const Box& error, const Faults& calls, const FolderState& before,
                                        const FolderState& finished, const FolderState& after) const {
         if (calls.counts[kMove] == 0) {
-            // The error box adds a final "." to a text that ends in a letter.
-            const std::wstring unableToWrite = L"Unable to write to " + folder_ + L"\\dat.ini";
-            EXPECT_EQ(error.text, unableToWrite + (action == Action::EncryptWindow ? L"." : L""));
+            // The first line as always, then the system's reason: that of the
+            // failed call (of either, when two failed).
+            const std::wstring unableToWrite = L"Unable to write to " + folder_ + L"\\dat.ini.\n";
+            EXPECT_TRUE(error.text.starts_with(unableToWrite)) << error;
+            if (calls.mode != Mode::TwoCalls) {
+                std::wstring reason = SystemErrorText(calls.mode == Mode::OneCall ? kCalls[calls.call].error
+                                                                                  : kDiskLostError);
+                // The error box adds a final "." to a text that ends in a letter.
+                if (action == Action::EncryptWindow && !reason.empty() && reason.back() > L'.' &&
+                    std::wstring_view(L"。！？").find(reason.back()) == std::wstring_view::npos) {
+                    reason += L'.';
+                }
+                EXPECT_EQ(error.text, unableToWrite + reason);
+            }
             return;
         }
         const std::wstring head = L"无法加密文件夹“" + folder_ + L"”：";
