@@ -39,6 +39,17 @@ TForm2::TForm2(TApplication& app) : TForm(app) {
     OnDblClick = [this] { FormDblClick(); };
 }
 
+namespace {
+
+// A path as users write it: without the \\?\ prefix of the extended form.
+std::wstring ShownPath(const std::wstring& path) {
+    if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
+    if (path.starts_with(L"\\\\?\\")) return path.substr(4);
+    return path;
+}
+
+}  // namespace
+
 void TForm2::Button2Click() { Application().Terminate(); }
 
 // The stored password is read through the locked name, so a wrong password
@@ -52,12 +63,18 @@ void TForm2::Button1Click() {
     }
     const std::optional<std::string> typed = TypedPassword(Edit1);
     if (!typed) return;
-    // A path that ends in "." but names no locked folder (perhaps a plain
-    // folder of that name) is left alone: nothing is written or renamed.
+    // A path that no unlock can give its name back is refused with the
+    // reason; a path that ends in "." but names no locked folder (perhaps a
+    // plain folder of that name) is left alone: nothing is written or renamed.
+    CheckUnlockable(FolderPath);
     if (!LockedFolderExists(FolderPath)) {
         app.MessageBox(msg::kLockedFolderMissing + FolderPath, msg::kCaption, MB_ICONWARNING);
         return;
     }
+
+    // No other instance locks or unlocks the folder until this attempt ends.
+    const FolderOperation operation(FolderPath);
+    RemoveLeftoverTemporaries(FolderPath);  // left by an instance that crashed
 
     std::string stored;
     try {
@@ -70,16 +87,15 @@ void TForm2::Button1Click() {
         Edit1.SetFocus();
         return;
     }
-    UnlockFolder(FolderPath);  // raises when the folder stays locked
+    const std::wstring plain = UnlockFolder(FolderPath);  // raises when the folder stays locked
     // The folder is unlocked now, whatever follows. A record left behind
     // would let anyone recover the password from it: the user must learn
     // that it stayed, where and why.
-    const std::wstring plainPath = FolderPath.substr(0, FolderPath.size() - 1);
-    const IniResult removed = RemovePasswordRecord(plainPath);
+    const IniResult removed = RemovePasswordRecord(plain);
     if (removed) {
         app.MessageBox(msg::kUnlocked, msg::kCaption, MB_ICONINFORMATION);
     } else {
-        app.MessageBox(std::wstring(msg::kUnlocked) + L"\n" + msg::kRecordLeft + RecordPath(plainPath) +
+        app.MessageBox(std::wstring(msg::kUnlocked) + L"\n" + msg::kRecordLeft + RecordPath(ShownPath(plain)) +
                            msg::kRecordLeftReason + SystemErrorText(removed.error) + L"\n" +
                            msg::kRemoveRecordYourself,
                        msg::kCaption, MB_ICONWARNING);
