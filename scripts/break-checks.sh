@@ -103,5 +103,19 @@ row src/platform/IniFile.cpp 'MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH
 row tests/win/ScratchRegistry.cpp 'classes_ = CreateScratch(HKEY_LOCAL_MACHINE, base_ + L"\\classes");' \
     'classes_ = CreateScratch(HKEY_LOCAL_MACHINE, L"\\" + base_);' ui_tests $ui 'FormsTest.CreatingTheEncryptWindow*'
 
+# The password record: a damaged record opens with no password; a CR alone
+# ends a line; another program's dat.ini comes back byte for byte; a record
+# that stays behind is reported; a failed write says why.
+row src/lock/PasswordRecord.cpp 'if (value.size() % 16 != 0) {' 'if (false) {' \
+    lock_tests $lock 'FolderLockTest.DamagedRecord*'
+row src/platform/IniText.cpp "static const Char breaks[] = {'\r', '\n', 0};" "static const Char breaks[] = {'\n', 0};" \
+    lock_tests $lock 'FolderLockTest.RecordWithCrLineEnds'
+row src/platform/IniText.cpp 'if (!layout.lines[last].HasLineEnd() && first > 0) from' 'if (false) from' \
+    lock_tests $lock 'FolderLockTest.AnotherProgramsDatIni*'
+row src/ui/Unit2.cpp '    if (removed) {' '    if (true) {' ui_tests $ui 'FormsTest.DecryptWorksWithAReadOnlyRecord'
+row src/ui/Unit2.cpp '    if (removed) {' '    if (true) {' fault_tests $fault 'FaultInjectionTest.OneFileCall*'
+row src/platform/IniFile.cpp '".\n" + WideToUtf8(SystemErrorText(error))' '"." + std::string(0 * error, 0)' \
+    lock_tests $lock 'IniFileTest.WriteFailureGivesTheSystemsReason'
+
 cmake --build "$build" >/dev/null 2>&1 || true  # back to the code as it is
 exit $failed

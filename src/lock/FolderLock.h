@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/IniFile.h"
+
 // Key text of the password record's cipher, the same for every folder.
 extern const char RecordKey[];
 
@@ -75,7 +77,9 @@ bool LockedFolderExists(const std::wstring& lockedPath);
 // read (a record that exists never reads as empty).
 std::string ReadPasswordRecord(const std::wstring& folderPath);
 
-// DesDecryptHex of the record's value: the stored password's bytes.
+// DesDecryptHex of the record's value: the stored password's bytes. Raises
+// Exception for a damaged record: one whose value is not whole 8-byte
+// blocks (16 hex digits each), which no password may open.
 std::string ReadStoredPassword(const std::wstring& folderPath);
 
 // The same two reads for a folder that is locked, through its locked path,
@@ -85,5 +89,6 @@ std::string ReadLockedPasswordRecord(const std::wstring& lockedPath);
 std::string ReadLockedStoredPassword(const std::wstring& lockedPath);
 
 // Removes the record's entry; deletes dat.ini when nothing else is left in it.
-// Returns false when that could not be done (the user's data is kept).
-bool RemovePasswordRecord(const std::wstring& folderPath);
+// Returns false, with the system's error code, when that could not be done:
+// dat.ini is then unchanged and still holds the record.
+IniResult RemovePasswordRecord(const std::wstring& folderPath);

@@ -26,6 +26,20 @@ TIniFile LockedRecordFile(const std::wstring& lockedPath) {
     return TIniFile(ExtendedPath(PlainPath(lockedPath)) + L".\\dat.ini");
 }
 
+// Every record this program writes is whole 8-byte blocks, 16 hex digits
+// each (none for the empty password). DesDecryptHex silently drops a last
+// odd digit and a last partial block, so a cut or padded record would open
+// with another password than its own, or with the empty one; such a record
+// is damaged, and no password opens the folder through it.
+std::string StoredPasswordOf(const std::string& value, const std::wstring& recordPath) {
+    if (value.size() % 16 != 0) {
+        throw Exception(WideToUtf8(L"文件“" + recordPath + L"”中的密码记录已损坏：它有 " +
+                                   std::to_wstring(value.size()) +
+                                   L" 位十六进制数字，不是 16 的整数倍。任何密码都不能用这个记录解密。"));
+    }
+    return DesDecryptHex(value, RecordKey);
+}
+
 }  // namespace
 
 IniFileState WritePasswordRecord(const std::wstring& folderPath, const std::string& value) {
@@ -43,7 +57,7 @@ std::string ReadPasswordRecord(const std::wstring& folderPath) {
 }
 
 std::string ReadStoredPassword(const std::wstring& folderPath) {
-    return DesDecryptHex(ReadPasswordRecord(folderPath), RecordKey);
+    return StoredPasswordOf(ReadPasswordRecord(folderPath), RecordPath(folderPath));
 }
 
 std::string ReadLockedPasswordRecord(const std::wstring& lockedPath) {
@@ -51,10 +65,10 @@ std::string ReadLockedPasswordRecord(const std::wstring& lockedPath) {
 }
 
 std::string ReadLockedStoredPassword(const std::wstring& lockedPath) {
-    return DesDecryptHex(ReadLockedPasswordRecord(lockedPath), RecordKey);
+    return StoredPasswordOf(ReadLockedPasswordRecord(lockedPath), lockedPath + L"\\dat.ini");
 }
 
-bool RemovePasswordRecord(const std::wstring& folderPath) {
+IniResult RemovePasswordRecord(const std::wstring& folderPath) {
     TIniFile ini(RecordPath(folderPath));
     return ini.DeleteKey(RecordSection, RecordEntry);
 }

@@ -47,8 +47,9 @@ bool IsReadOnly(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-bool DeleteAll(const std::wstring& path) {
-    return !IsReadOnly(GetFileAttributesW(path.c_str())) && DeleteFileW(path.c_str()) != 0;
+DWORD DeleteAll(const std::wstring& path) {
+    if (IsReadOnly(GetFileAttributesW(path.c_str()))) return ERROR_ACCESS_DENIED;
+    return DeleteFileW(path.c_str()) ? ERROR_SUCCESS : GetLastError();
 }
 
 // Writes all of bytes to file and flushes them to disk.
@@ -232,7 +233,11 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 IniFileState TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     const std::wstring path = ExtendedPath(fileName_);
-    const auto fail = [this] { throw Exception("Unable to write to " + WideToUtf8(fileName_)); };
+    // The first line is the message as it always was; the second says why,
+    // in the system's words.
+    const auto fail = [this](DWORD error) {
+        throw Exception("Unable to write to " + WideToUtf8(fileName_) + ".\n" + WideToUtf8(SystemErrorText(error)));
+    };
 
     // Most writes make a new file, so creating it is tried first: one lookup
     // of a missing name instead of two (under Wine each such lookup reads
@@ -242,16 +247,16 @@ IniFileState TIniFile::WriteString(const std::string& section, const std::string
     if (created) {
         if (createError != ERROR_SUCCESS) {
             DeleteFileW(path.c_str());  // a failed creation deletes what it made
-            fail();
+            fail(createError);
         }
         return IniFileState{};
     }
-    if (createError != ERROR_FILE_EXISTS && createError != ERROR_ALREADY_EXISTS) fail();
+    if (createError != ERROR_FILE_EXISTS && createError != ERROR_ALREADY_EXISTS) fail(createError);
 
     IniFileState before;
     const DWORD readError = ReadAll(path, before.bytes);
     before.existed = readError == ERROR_SUCCESS;
-    if (!before.existed && !IsMissing(readError)) fail();
+    if (!before.existed && !IsMissing(readError)) fail(readError);
 
     const FileText text(before.bytes);
     const std::string after =
@@ -262,32 +267,33 @@ IniFileState TIniFile::WriteString(const std::string& section, const std::string
 
     // A failed replacement leaves the old file untouched; a failed creation
     // (the file went away since it was found) deletes what it made.
-    if ((before.existed ? ReplaceWhole(path, after) : CreateWhole(path, after)) != ERROR_SUCCESS) fail();
+    const DWORD writeError = before.existed ? ReplaceWhole(path, after) : CreateWhole(path, after);
+    if (writeError != ERROR_SUCCESS) fail(writeError);
     return before;
 }
 
-bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
+IniResult TIniFile::DeleteKey(const std::string& section, const std::string& key) {
     const std::wstring path = ExtendedPath(fileName_);
     std::string bytes;
     const DWORD error = ReadAll(path, bytes);
-    if (IsMissing(error)) return true;
-    if (error != ERROR_SUCCESS) return false;
+    if (IsMissing(error)) return {};
+    if (error != ERROR_SUCCESS) return {error};
 
     const FileText text(bytes);
     const bool utf16 = text.IsUtf16();
     const std::wstring wide = utf16 ? IniDelete(text.Wide(), Cp936ToWide(section), Cp936ToWide(key)) : std::wstring();
     const std::string narrow = utf16 ? std::string() : IniDelete(text.Narrow(), section, key);
     const std::string after = text.Bytes(narrow, wide);
-    if (after == bytes) return true;
-    if (utf16 ? IniIsBlank(wide) : IniIsBlank(narrow)) return DeleteAll(path);
-    return ReplaceWhole(path, after) == ERROR_SUCCESS;
+    if (after == bytes) return {};
+    if (utf16 ? IniIsBlank(wide) : IniIsBlank(narrow)) return {DeleteAll(path)};
+    return {ReplaceWhole(path, after)};
 }
 
 bool TIniFile::Restore(const IniFileState& before) {
     const std::wstring path = ExtendedPath(fileName_);
     std::string now;
     const DWORD error = ReadAll(path, now);
-    if (!before.existed) return IsMissing(error) || DeleteAll(path);
+    if (!before.existed) return IsMissing(error) || DeleteAll(path) == ERROR_SUCCESS;
     if (error == ERROR_SUCCESS && now == before.bytes) return true;
     return (IsMissing(error) ? CreateWhole(path, before.bytes) : ReplaceWhole(path, before.bytes)) == ERROR_SUCCESS;
 }

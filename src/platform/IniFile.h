@@ -26,6 +26,14 @@ struct IniFileState {
     std::string bytes;
 };
 
+// The outcome of a call that reports its failure instead of raising it:
+// true when it did its work; otherwise error is the system's error code of
+// why not (for SystemErrorText), so that the caller can tell the user.
+struct IniResult {
+    unsigned long error = 0;
+    explicit operator bool() const { return error == 0; }
+};
+
 class TIniFile {
 public:
     explicit TIniFile(std::wstring fileName) : fileName_(std::move(fileName)) {}
@@ -44,15 +52,16 @@ public:
     // otherwise refused. Returns what the file held before, for Restore. When
     // the file cannot be written it is left as it was (a file that this call
     // was creating is deleted again) and Exception "Unable to write to <file
-    // name>" is raised.
+    // name>." is raised, with the system's reason on a second line.
     IniFileState WriteString(const std::string& section, const std::string& key, const std::string& value);
 
     // Removes section/key (platform/IniText.h, IniDelete) and deletes the file
     // when nothing but blank lines is left in it; otherwise the file is
     // replaced whole, as above. True when the entry is gone afterwards (also
-    // when there was none); false when the file could not be read, replaced
-    // or deleted (a read-only file is neither), in which case it is unchanged.
-    bool DeleteKey(const std::string& section, const std::string& key);
+    // when there was none); otherwise the error of the read, the replacement
+    // or the deletion that failed (a read-only file is neither replaced nor
+    // deleted: ERROR_ACCESS_DENIED), and the file is unchanged.
+    IniResult DeleteKey(const std::string& section, const std::string& key);
 
     // Puts the file back as before describes it: its old bytes (replacing the
     // file whole, or creating it), or no file. True when the file is in that

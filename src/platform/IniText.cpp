@@ -86,7 +86,7 @@ enum class LineKind { Blank, Header, Entry, Other };
 
 struct Line {
     std::size_t start = 0;       // first unit of the line
-    std::size_t end = 0;         // where its line ending (CR LF or LF) or the text begins
+    std::size_t end = 0;         // where its line ending (CR LF, LF or CR) or the text begins
     std::size_t next = 0;        // first unit of the following line
     LineKind kind = LineKind::Blank;
     std::size_t nameStart = 0;   // Header, Entry: the name, untrimmed
@@ -125,19 +125,22 @@ void Classify(View<Char> text, Line& line) {
     line.valueStart = offset + equals + 1;
 }
 
+// A CR alone ends a line as LF and CR LF do: a file saved with CR line ends
+// would otherwise be one long line, its record unseen (read as missing).
 template <class Char>
 std::vector<Line> SplitLines(View<Char> text) {
+    static const Char breaks[] = {'\r', '\n', 0};
     std::vector<Line> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         Line line;
         line.start = start;
-        const std::size_t lf = text.find(Char('\n'), start);
-        if (lf == View<Char>::npos) {
+        const std::size_t brk = text.find_first_of(breaks, start);
+        if (brk == View<Char>::npos) {
             line.end = line.next = text.size();
         } else {
-            line.end = lf > start && text[lf - 1] == '\r' ? lf - 1 : lf;
-            line.next = lf + 1;
+            line.end = brk;
+            line.next = text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n' ? brk + 2 : brk + 1;
         }
         Classify(text, line);
         lines.push_back(line);
@@ -197,6 +200,10 @@ std::optional<Text<Char>> Read(View<Char> text, View<Char> section, View<Char> k
     return Text<Char>(Unquote(Trim(text.substr(line.valueStart, line.end - line.valueStart))));
 }
 
+// New lines go after a line end: after the last line of the section, or at
+// the end of the text. After a last line that has no line end of its own,
+// the line break goes before the new lines and the text still ends without
+// one, so that Delete gives the text back as it was.
 template <class Char>
 Text<Char> Write(View<Char> text, View<Char> section, View<Char> key, View<Char> value) {
     const Layout layout = Locate(text, section, key);
@@ -208,28 +215,31 @@ Text<Char> Write(View<Char> text, View<Char> section, View<Char> key, View<Char>
         out.append(text.substr(line.end));
         return out;
     }
-    const Text<Char> entryLine = Text<Char>(key) + Char('=') + Text<Char>(value) + LineBreak<Char>();
+    const Text<Char> lineBreak = LineBreak<Char>();
+    Text<Char> newLines;
+    std::size_t after = 0;  // the line that the new lines follow
     if (layout.hasSection) {
         // After the section's last non-blank line, so that blank lines
         // between it and the next section stay where they are.
-        std::size_t last = layout.header;
+        after = layout.header;
         for (std::size_t j = layout.header + 1; j < layout.sectionEnd; ++j) {
-            if (layout.lines[j].kind != LineKind::Blank) last = j;
+            if (layout.lines[j].kind != LineKind::Blank) after = j;
         }
-        const Line& line = layout.lines[last];
-        out.append(text.substr(0, line.next));
-        if (!line.HasLineEnd()) out.append(LineBreak<Char>());
-        out.append(entryLine);
-        out.append(text.substr(line.next));
-        return out;
+    } else {
+        newLines = Char('[') + Text<Char>(section) + Char(']') + lineBreak;
+        after = layout.lines.size() - 1;  // the last line, if any
     }
-    out.append(text);
-    if (!out.empty() && out.back() != '\n') out.append(LineBreak<Char>());
-    out += Char('[');
-    out.append(section);
-    out += Char(']');
-    out.append(LineBreak<Char>());
-    out.append(entryLine);
+    newLines += Text<Char>(key) + Char('=') + Text<Char>(value);
+
+    if (layout.lines.empty()) return newLines + lineBreak;
+    const Line& line = layout.lines[after];
+    out.append(text.substr(0, line.next));
+    if (line.HasLineEnd()) {
+        out.append(newLines + lineBreak);
+        out.append(text.substr(line.next));
+    } else {
+        out.append(lineBreak + newLines);  // line is the text's last
+    }
     return out;
 }
 
@@ -241,12 +251,18 @@ Text<Char> Delete(View<Char> text, View<Char> section, View<Char> key) {
     for (std::size_t j = layout.header + 1; j < layout.sectionEnd; ++j) {
         if (j != layout.entry && layout.lines[j].kind != LineKind::Blank) sectionKeepsContent = true;
     }
-    std::size_t from = layout.lines[layout.entry].start;
-    std::size_t to = layout.lines[layout.entry].next;
+    std::size_t first = layout.entry;
+    std::size_t last = layout.entry;
     if (!sectionKeepsContent) {
-        from = layout.lines[layout.header].start;
-        to = layout.lines[layout.sectionEnd - 1].next;
+        first = layout.header;
+        last = layout.sectionEnd - 1;
     }
+    std::size_t from = layout.lines[first].start;
+    const std::size_t to = layout.lines[last].next;
+    // Lines taken from the end of a text without a final line end take the
+    // line end before them (the one Write puts before lines it adds there),
+    // so that the text still ends without one.
+    if (!layout.lines[last].HasLineEnd() && first > 0) from = layout.lines[first - 1].end;
     Text<Char> out(text.substr(0, from));
     out.append(text.substr(to));
     return out;

@@ -1,7 +1,7 @@
 // The text of an INI (private-profile) file, read and edited the way the
 // system's profile calls treat it, as plain text with no file access:
 //
-//  - a line is ended by LF (a CR before it belongs to the line ending);
+//  - a line is ended by LF, CR LF or a CR alone;
 //  - "[name]" opens a section (text after the first "]" is ignored);
 //  - "name=value" is an entry; other lines are kept but never read;
 //  - section and entry names are compared without regard to ASCII letter case
@@ -16,7 +16,11 @@
 //
 // An edit changes only the lines of its one entry (and the section header
 // that the entry needs or no longer needs) and keeps every other byte. New
-// lines end in CR LF. Names and values are single lines.
+// lines end in CR LF. Names and values are single lines. Whether the text
+// ends in a line break is kept too: a line added after a last line without
+// one goes after a new CR LF and gets none of its own, and removing lines
+// at the end of such a text takes the line break before them, so that
+// adding an entry and removing it again gives the text back byte for byte.
 #pragma once
 
 #include <optional>
@@ -30,7 +34,8 @@ std::optional<std::wstring> IniRead(std::wstring_view text, std::wstring_view se
 // text with section/key set to value. A present entry keeps its line up to
 // and including "=" and gets the new value after it; a missing one is added
 // as "key=value" after the last line of its section; a missing section is
-// added at the end as "[section]" and "key=value". Writing the value that is
+// added at the end as "[section]" and "key=value" (the empty text becomes
+// exactly "[section]" CR LF "key=value" CR LF). Writing the value that is
 // there already gives text back unchanged.
 std::string IniWrite(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
 std::wstring IniWrite(std::wstring_view text, std::wstring_view section, std::wstring_view key,

@@ -22,5 +22,11 @@ constexpr wchar_t kWrongPassword[] = L"您输入的密码错误，请重新输�
 constexpr wchar_t kNoLockedFolder[] = L"没有可解密的文件夹，请从加密的文件夹上右键启动解密程序！";
 constexpr wchar_t kLockedFolderMissing[] = L"没有找到加密的文件夹：";  // + path
 constexpr wchar_t kStillLocked[] = L"文件夹仍处于加密状态。";
+// The folder is unlocked but its record stays in dat.ini: kUnlocked, then
+// kRecordLeft + the file's path + kRecordLeftReason + the system's reason,
+// then kRemoveRecordYourself, each on a line of its own.
+constexpr wchar_t kRecordLeft[] = L"但密码记录未能删除，仍在文件“";
+constexpr wchar_t kRecordLeftReason[] = L"”中：";
+constexpr wchar_t kRemoveRecordYourself[] = L"请删除该文件中 [111] 段的 key 一行，以免他人从中还原密码。";
 
 }  // namespace msg

@@ -1,9 +1,11 @@
 #include "ui/Unit2.h"
 
 #include "lock/FolderLock.h"
+#include "lock/LockPaths.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/Text.h"
+#include "platform/WinError.h"
 #include "shell/FolderMenu.h"
 #include "ui/Main.h"
 #include "ui/Messages.h"
@@ -36,6 +38,17 @@ TForm2::TForm2(TApplication& app) : TForm(app) {
     OnClose = [this] { FormClose(); };
     OnDblClick = [this] { FormDblClick(); };
 }
+
+namespace {
+
+// A path as users write it: without the \\?\ prefix of the extended form.
+std::wstring ShownPath(const std::wstring& path) {
+    if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
+    if (path.starts_with(L"\\\\?\\")) return path.substr(4);
+    return path;
+}
+
+}  // namespace
 
 void TForm2::Button2Click() { Application().Terminate(); }
 
@@ -75,8 +88,18 @@ void TForm2::Button1Click() {
         return;
     }
     const std::wstring plain = UnlockFolder(FolderPath);  // raises when the folder stays locked
-    RemovePasswordRecord(plain);  // a record left behind is harmless
-    app.MessageBox(msg::kUnlocked, msg::kCaption, MB_ICONINFORMATION);
+    // The folder is unlocked now, whatever follows. A record left behind
+    // would let anyone recover the password from it: the user must learn
+    // that it stayed, where and why.
+    const IniResult removed = RemovePasswordRecord(plain);
+    if (removed) {
+        app.MessageBox(msg::kUnlocked, msg::kCaption, MB_ICONINFORMATION);
+    } else {
+        app.MessageBox(std::wstring(msg::kUnlocked) + L"\n" + msg::kRecordLeft + RecordPath(ShownPath(plain)) +
+                           msg::kRecordLeftReason + SystemErrorText(removed.error) + L"\n" +
+                           msg::kRemoveRecordYourself,
+                       msg::kCaption, MB_ICONWARNING);
+    }
     app.Terminate();
 }
 

@@ -97,11 +97,11 @@ const std::vector<EditCase> kWriteCases = {
     {"entry added after the section's last line",
      "[111]\r\nfoo=1\r\n\r\n[b]\r\ny=2\r\n", "[111]\r\nfoo=1\r\nkey=V\r\n\r\n[b]\r\ny=2\r\n"},
     {"entry added after a header alone", "[111]\r\n[b]\r\n", "[111]\r\nkey=V\r\n[b]\r\n"},
-    {"entry added to a header without line end", "[111]", "[111]\r\nkey=V\r\n"},
+    {"entry added to a header without line end", "[111]", "[111]\r\nkey=V"},
     {"entry added to the first section of the name",
      "[111]\r\nx=1\r\n[111]\r\nkey=OLD\r\n", "[111]\r\nx=1\r\nkey=V\r\n[111]\r\nkey=OLD\r\n"},
     {"section added at the end", "[a]\r\nx=1\r\n", "[a]\r\nx=1\r\n[111]\r\nkey=V\r\n"},
-    {"line end added before a new section", "[a]\r\nx=1", "[a]\r\nx=1\r\n[111]\r\nkey=V\r\n"},
+    {"no final line end: the break goes before a new section", "[a]\r\nx=1", "[a]\r\nx=1\r\n[111]\r\nkey=V"},
     {"LF file gets CR LF lines", "[a]\nx=1\n", "[a]\nx=1\n[111]\r\nkey=V\r\n"},
     {"only blank lines before", "\r\n\r\n", "\r\n\r\n[111]\r\nkey=V\r\n"},
 };
@@ -118,7 +118,7 @@ TEST(IniWrite, EmptyValue) { EXPECT_EQ("[111]\r\nkey=\r\n", IniWrite("", "111", 
 
 // For any file, a write is read back and leaves every other entry readable
 // as before. A delete right after gives back a file that had no such entry
-// (unless the write had to add a line break or the section was empty before).
+// (unless the section was there before with nothing in it).
 TEST(IniWrite, ReadBackAndUndoneByDelete) {
     const std::vector<std::pair<std::string, bool>> files = {
         {"", true},
@@ -126,7 +126,7 @@ TEST(IniWrite, ReadBackAndUndoneByDelete) {
         {"[111]\r\nfoo=1\r\n", true},
         {"[111]\r\nkey=OLD\r\nfoo=1\r\n\r\n[b]\r\nkey=2\r\n", false},
         {"; c\n[111]\n\n[a]\nx=1\n", false},
-        {"[a]\r\nx=1", false},
+        {"[a]\r\nx=1", true},
     };
     for (const auto& [before, undone] : files) {
         SCOPED_TRACE(before);
@@ -153,7 +153,7 @@ const std::vector<EditCase> kDeleteCases = {
     {"a comment keeps the section", "[111]\r\n; note\r\nkey=V\r\n", "[111]\r\n; note\r\n"},
     {"emptied section goes with its blank lines",
      "[a]\r\nx=1\r\n\r\n[111]\r\nkey=V\r\n\r\n[b]\r\ny=2\r\n", "[a]\r\nx=1\r\n\r\n[b]\r\ny=2\r\n"},
-    {"last line without line end", "[a]\r\nx=1\r\n[111]\r\nkey=V", "[a]\r\nx=1\r\n"},
+    {"last line without line end: the break before it goes too", "[a]\r\nx=1\r\n[111]\r\nkey=V", "[a]\r\nx=1"},
     {"only the first entry of the name", "[111]\r\nkey=1\r\nkey=2\r\n", "[111]\r\nkey=2\r\n"},
     {"missing key: unchanged", "[111]\r\nfoo=1\r\n", "[111]\r\nfoo=1\r\n"},
     {"key of another section untouched", "[a]\r\nkey=1\r\n", "[a]\r\nkey=1\r\n"},
@@ -176,6 +176,69 @@ TEST(IniIsBlank, Cases) {
         SCOPED_TRACE(text);
         EXPECT_EQ(blank, IniIsBlank(text));
         EXPECT_EQ(blank, IniIsBlank(Widen(text)));
+    }
+}
+
+// ---- line ends ----
+
+// Fault fixed: a dat.ini with CR-only line ends was one long line, so its
+// record read as missing (the empty password) and the right one as wrong.
+const std::vector<ReadCase> kCrLineEndCases = {
+    {"record with CR line ends", "[111]\rkey=84FAABF62CFF447E\r", "111", "key", "84FAABF62CFF447E"},
+    {"CR line ends, no final break", "[111]\rkey=ab", "111", "key", "ab"},
+    {"section after another, CR only", "[a]\rkey=X\r[111]\rkey=V\r", "111", "key", "V"},
+    {"key of another section not read", "[111]\rother=1\r[a]\rkey=X\r", "111", "key", std::nullopt},
+    {"CR, LF and CR LF mixed", "[a]\nx=1\r[111]\r\nfoo=1\rkey=V\n", "111", "key", "V"},
+    {"CR CR LF: an empty line between", "[111]\r\r\nkey=V\r\r\n", "111", "key", "V"},
+};
+
+TEST(IniRead, CrAloneEndsALine) {
+    for (const ReadCase& c : kCrLineEndCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.value, IniRead(c.text, c.section, c.key));
+        EXPECT_EQ(Widen(c.value), IniRead(Widen(c.text), Widen(c.section), Widen(c.key)));
+    }
+}
+
+// Editing a CR-only file keeps its line ends; new lines end in CR LF.
+const std::vector<EditCase> kCrWriteCases = {
+    {"value replaced", "[111]\rkey=OLD\rx=1\r", "[111]\rkey=V\rx=1\r"},
+    {"entry added to the section", "[111]\rfoo=1\r[b]\ry=2\r", "[111]\rfoo=1\rkey=V\r\n[b]\ry=2\r"},
+    {"section added after a final CR", "[a]\rx=1\r", "[a]\rx=1\r[111]\r\nkey=V\r\n"},
+};
+
+TEST(IniWrite, CrLineEnds) {
+    for (const EditCase& c : kCrWriteCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.after, IniWrite(c.before, "111", "key", "V"));
+        EXPECT_EQ(Widen(c.after), IniWrite(Widen(c.before), L"111", L"key", L"V"));
+    }
+}
+
+// Fault fixed: another program's dat.ini gained a final line end through a
+// lock and unlock (the record written, then removed). Every file without the
+// record comes back byte for byte, whatever its line ends.
+TEST(IniWrite, AnotherProgramsFileComesBackByteForByte) {
+    const std::vector<std::pair<const char*, std::string>> files = {
+        {"no final line end", "[other]\r\nx=1"},
+        {"NUL bytes", std::string(16, '\0')},
+        {"NUL bytes after a line end", "[other]\r\n" + std::string(3, '\0')},
+        {"CR line ends", "[other]\rx=1\r"},
+        {"CR line ends, no final one", "[other]\rx=1"},
+        {"LF line ends, no final one", "[other]\nx=1"},
+        {"a lone CR", "\r"},
+        {"blank last line without line end", "[other]\r\nx=1\r\n  "},
+        {"section 111 with other entries, no final line end", "[111]\r\nfoo=1"},
+        {"section 111 in the middle, CR only", "[a]\rx=1\r[111]\rfoo=1\r[b]\ry=2"},
+        {"the record's key in another section", "[a]\r\nkey=1"},
+    };
+    for (const auto& [what, before] : files) {
+        SCOPED_TRACE(what);
+        const std::string locked = IniWrite(before, "111", "key", "84FAABF62CFF447E");
+        EXPECT_EQ("84FAABF62CFF447E", IniRead(locked, "111", "key"));
+        EXPECT_EQ(before, IniDelete(locked, "111", "key"));
+        const std::wstring wide = Widen(before);
+        EXPECT_EQ(wide, IniDelete(IniWrite(wide, L"111", L"key", L"84FAABF62CFF447E"), L"111", L"key"));
     }
 }
 

@@ -32,7 +32,10 @@ namespace {
 constexpr wchar_t kLocked[] = L"文件夹添加密码成功，请牢记您的密码！";
 constexpr wchar_t kUnlocked[] = L"文件夹解密成功！";
 constexpr wchar_t kWrongPassword[] = L"您输入的密码错误，请重新输入密码！";
-constexpr wchar_t kUnableToWrite[] = L"Unable to write to {A}\\dat.ini.";
+constexpr wchar_t kUnableToWrite[] = L"Unable to write to {A}\\dat.ini.\n*";  // then the system's reason
+
+constexpr wchar_t kDamaged17[] = L"文件“{A}\\dat.ini”中的密码记录已损坏：它有 17 位十六进制数字，不是 16 的整数倍。"
+                                 L"任何密码都不能用这个记录解密。\n文件夹仍处于加密状态。";
 
 // The folder of every row, and its password (a Chinese one: the record holds
 // its code page 936 bytes).
@@ -151,16 +154,17 @@ const Row kRows[] = {
      .message = L"无法读取文件“*{A}\\dat.ini”：*\n文件夹仍处于加密状态。"},
     {.id = "RecordNotHexadecimal", .name = Name::Locked, .dat = Dat::NotHex, .arg = Arg::FolderDot,
      .decryptWindow = true, .caption = kApplicationTitle, .message = L"Error: not a Hex String\n文件夹仍处于加密状态。"},
-    // A last odd digit is no part of any byte and is ignored: the record
-    // still holds the password, so the right one unlocks, the wrong one not.
+    // A record that is not whole blocks of 16 digits is damaged (fault
+    // fixed: a digit more or less was dropped silently): no password opens
+    // the folder, neither the right one nor any other, and the record stays.
     {.id = "RecordOfOddLengthRightPassword", .name = Name::Locked, .dat = Dat::OddLength, .arg = Arg::FolderDot,
-     .decryptWindow = true, .message = kUnlocked, .outcome = Outcome::Unlocked},
+     .decryptWindow = true, .caption = kApplicationTitle, .message = kDamaged17},
     {.id = "RecordOfOddLengthWrongPassword", .name = Name::Locked, .dat = Dat::OddLength, .arg = Arg::FolderDot,
-     .decryptWindow = true, .typed = L"密码 abd", .message = kWrongPassword},
-    // A record that lost a digit holds no whole block: the password cannot
-    // match, and the attempt must not write the cut value back.
+     .decryptWindow = true, .typed = L"密码 abd", .caption = kApplicationTitle, .message = kDamaged17},
     {.id = "RecordCutShortByOneDigit", .name = Name::Locked, .dat = Dat::CutShort, .arg = Arg::FolderDot,
-     .decryptWindow = true, .message = kWrongPassword},
+     .decryptWindow = true, .caption = kApplicationTitle,
+     .message = L"文件“{A}\\dat.ini”中的密码记录已损坏：它有 15 位十六进制数字，不是 16 的整数倍。"
+                L"任何密码都不能用这个记录解密。\n文件夹仍处于加密状态。"},
     // Big and binary files are read whole, without a crash or a hang; only
     // the record's own line is removed from a dat.ini that holds more.
     {.id = "HugeDatIniWithRecord", .name = Name::Locked, .dat = Dat::HugeWithRecord, .arg = Arg::FolderDot,
@@ -857,5 +861,260 @@ TEST(TwoInstances, OneLocksTheOtherIsRefused) {
     EXPECT_NE(std::string::npos, record.find(RecordOf(kPassword), big.size())) << "the record added";
     RemoveTree(root);
 }
+
+// ---- The record table: the password record itself. ----
+//
+// Records that are damaged, written with other line ends, or that cannot be
+// removed when the folder is unlocked; other programs' dat.ini through a
+// lock and an unlock; and a lock refused with the system's reason. Each row
+// runs the program once, or twice (a lock, then an unlock), and checks the
+// message, the folder's name on disk, dat.ini, and that everything else is
+// byte and attribute for byte and attribute as it was.
+
+using Names = std::vector<std::wstring>;
+
+constexpr wchar_t kLongPassword[] = L"密码 abc 12345";  // 14 bytes: a record of 32 digits
+
+// What dat.ini holds after the row's runs.
+enum class DatAfter { AsBefore, Gone, Bytes };
+
+struct RecordRow {
+    const char* id;
+    // The folder before the runs.
+    bool locked = false;
+    std::optional<std::string> dat{};  // dat.ini's bytes, none when nullopt
+    DWORD datAttributes = 0;           // set on dat.ini (read-only, hidden)
+    bool datDirectory = false;         // a directory named dat.ini instead
+    bool datHeldOpen = false;          // open in another program, shared for reading only
+    bool argumentNamesAFile = false;   // the argument is a file in the folder, not the folder
+    // A first run that locks the folder with kPassword, leaving datLocked.
+    bool lockFirst = false;
+    std::string datLocked{};
+    // The run under test: unlock (the folder is locked by then) or lock,
+    // with this password typed.
+    const wchar_t* typed = kPassword;
+    // Its message box: caption and text as in the failure table, and {F}
+    // for the folder's plain path, {R} for the system's text of one of the
+    // row's reasons.
+    const wchar_t* caption = kBoxCaption;
+    const wchar_t* message = nullptr;
+    std::vector<DWORD> reasons{};
+    bool ends = false;  // the program ends after the box
+    // The disk afterwards.
+    bool lockedAfter = false;
+    DatAfter datAfter = DatAfter::AsBefore;
+    std::string datAfterBytes{};
+};
+
+void PrintTo(const RecordRow& row, std::ostream* out) { *out << row.id; }
+
+std::string RecordValueOf(const wchar_t* password) { return DesEncryptHex(Cp936(password), "TORVAN"); }
+std::string RecordLine(const wchar_t* password) { return "key=" + RecordValueOf(password); }
+
+constexpr wchar_t kDamagedRecord[] =
+    L"文件“{F}.\\dat.ini”中的密码记录已损坏：它有 * 位十六进制数字，不是 16 的整数倍。"
+    L"任何密码都不能用这个记录解密。\n文件夹仍处于加密状态。";
+constexpr wchar_t kRecordStays[] =
+    L"文件夹解密成功！\n但密码记录未能删除，仍在文件“{F}\\dat.ini”中：{R}\n"
+    L"请删除该文件中 [111] 段的 key 一行，以免他人从中还原密码。";
+constexpr wchar_t kUnableToWriteBecause[] = L"Unable to write to {F}\\dat.ini.\n{R}";
+
+const std::string kOther = "[other]\r\nx=1";  // another program's, without a final line end
+
+std::vector<RecordRow> RecordRows() {
+    const std::string record = RecordOf(kPassword);
+    const std::string value = RecordValueOf(kPassword);
+    const std::string longValue = RecordValueOf(kLongPassword);
+    return {
+        // ---- Damaged records (fault fixed: cut or padded silently, so that
+        // another password opened the folder): no password opens it.
+        {.id = "DamagedRecordOfTwoDigitsEmptyPassword", .locked = true, .dat = "[111]\r\nkey=84\r\n", .typed = L"",
+         .caption = kApplicationTitle, .message = kDamagedRecord, .lockedAfter = true},
+        {.id = "DamagedRecordOf15Digits", .locked = true, .dat = "[111]\r\nkey=" + value.substr(0, 15) + "\r\n",
+         .caption = kApplicationTitle, .message = kDamagedRecord, .lockedAfter = true},
+        {.id = "DamagedRecordFirst24Of32DigitsRightPassword", .locked = true,
+         .dat = "[111]\r\nkey=" + longValue.substr(0, 24) + "\r\n", .typed = kLongPassword,
+         .caption = kApplicationTitle, .message = kDamagedRecord, .lockedAfter = true},
+        {.id = "DamagedRecordFirst24Of32DigitsShorterPassword", .locked = true,
+         .dat = "[111]\r\nkey=" + longValue.substr(0, 24) + "\r\n", .typed = kPassword,
+         .caption = kApplicationTitle, .message = kDamagedRecord, .lockedAfter = true},
+        {.id = "DamagedRecordTwoDigitsMore", .locked = true, .dat = "[111]\r\nkey=" + value + "00\r\n",
+         .caption = kApplicationTitle, .message = kDamagedRecord, .lockedAfter = true},
+        // An empty value stays the empty password, as a missing record.
+        {.id = "EmptyRecordValueIsTheEmptyPassword", .locked = true, .dat = "[111]\r\nkey=\r\n", .typed = L"",
+         .message = kUnlocked, .ends = true, .datAfter = DatAfter::Gone},
+
+        // ---- CR-only line ends (fault fixed: the record was not seen, the
+        // empty password opened the folder and the right one was wrong).
+        {.id = "CrLineEndRecordRightPassword", .locked = true, .dat = "[111]\r" + RecordLine(kPassword) + "\r",
+         .message = kUnlocked, .ends = true, .datAfter = DatAfter::Gone},
+        {.id = "CrLineEndRecordEmptyPassword", .locked = true, .dat = "[111]\r" + RecordLine(kPassword) + "\r",
+         .typed = L"", .message = kWrongPassword, .lockedAfter = true},
+        {.id = "CrLineEndRecordAfterAnotherSection", .locked = true,
+         .dat = "[other]\rx=1\r[111]\r" + RecordLine(kPassword) + "\r", .message = kUnlocked, .ends = true,
+         .datAfter = DatAfter::Bytes, .datAfterBytes = "[other]\rx=1\r"},
+
+        // ---- The unlock happens but the record stays (fault fixed: success
+        // alone was shown): the user learns where it is and why.
+        {.id = "ReadOnlyRecordStaysWhenUnlocking", .locked = true, .dat = record,
+         .datAttributes = FILE_ATTRIBUTE_READONLY, .message = kRecordStays, .reasons = {ERROR_ACCESS_DENIED},
+         .ends = true},
+        {.id = "ReadOnlyRecordWithAnotherSectionStays", .locked = true, .dat = "[other]\r\nx=1\r\n" + record,
+         .datAttributes = FILE_ATTRIBUTE_READONLY, .message = kRecordStays, .reasons = {ERROR_ACCESS_DENIED},
+         .ends = true},
+        // (On Windows a file open in the folder stops the folder's rename
+        // itself; under Wine the rename goes through and the removal fails.)
+        {.id = "RecordHeldOpenStaysWhenUnlocking", .locked = true, .dat = record, .datHeldOpen = true,
+         .message = kRecordStays, .reasons = {ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED}, .ends = true},
+
+        // ---- Another program's dat.ini through a lock and an unlock (fault
+        // fixed: it gained a final line end): back byte for byte.
+        {.id = "NoFinalLineEndComesBack", .dat = kOther, .datAttributes = FILE_ATTRIBUTE_HIDDEN, .lockFirst = true,
+         .datLocked = kOther + "\r\n[111]\r\n" + RecordLine(kPassword), .message = kUnlocked, .ends = true},
+        {.id = "NulBytesComeBack", .dat = std::string(64, '\0'), .lockFirst = true,
+         .datLocked = std::string(64, '\0') + "\r\n[111]\r\n" + RecordLine(kPassword), .message = kUnlocked,
+         .ends = true},
+        {.id = "CrLineEndsComeBack", .dat = "[other]\rx=1\r", .lockFirst = true,
+         .datLocked = "[other]\rx=1\r[111]\r\n" + RecordLine(kPassword) + "\r\n", .message = kUnlocked,
+         .ends = true},
+        {.id = "CrLineEndsWithoutAFinalOneComeBack", .dat = "[other]\rx=1", .lockFirst = true,
+         .datLocked = "[other]\rx=1\r\n[111]\r\n" + RecordLine(kPassword), .message = kUnlocked, .ends = true},
+
+        // ---- A lock refused because the record cannot be written: the
+        // first line as always, then the system's reason (fault fixed: none).
+        {.id = "ReadOnlyDatIniGivesTheReason", .dat = RecordOf(kOtherPassword),
+         .datAttributes = FILE_ATTRIBUTE_READONLY, .caption = kApplicationTitle, .message = kUnableToWriteBecause,
+         .reasons = {ERROR_ACCESS_DENIED}},
+        {.id = "DatIniHeldOpenGivesTheReason", .dat = kOther, .datHeldOpen = true, .caption = kApplicationTitle,
+         .message = kUnableToWriteBecause, .reasons = {ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED}},
+        {.id = "DatIniIsAFolderGivesTheReason", .datDirectory = true, .caption = kApplicationTitle,
+         .message = kUnableToWriteBecause, .reasons = {ERROR_ACCESS_DENIED}},
+        {.id = "PathNamingAFileGivesTheReason", .argumentNamesAFile = true, .caption = kApplicationTitle,
+         .message = L"Unable to write to {F}\\a.txt\\dat.ini.\n{R}", .reasons = {ERROR_PATH_NOT_FOUND}},
+    };
+}
+
+// The system's text for an error code, as the program shows it.
+std::wstring SystemText(DWORD code) {
+    wchar_t* buffer = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = n ? std::wstring(buffer, n) : std::wstring();
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+    return text;
+}
+
+class RecordTable : public ::testing::TestWithParam<RecordRow> {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        static int run = 0;
+        root_ = std::wstring(temp) + L"folderlock records " + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++run);
+        MakeDir(root_);
+        parent_ = root_ + L"\\文件 夹";
+        MakeDir(parent_);
+        folder_ = parent_ + L"\\" + kName;
+    }
+    void TearDown() override { RemoveTree(root_); }
+
+    // One run of the program on argument: the password typed into the
+    // window that comes, its button pressed, the box read and answered, and
+    // the program left with 退出 when it stays open.
+    SeenMessageBox Run(const std::wstring& argument, bool unlock, const wchar_t* typed, bool ends) {
+        DrivenProcess app(FolderLockExe(), {argument});
+        HWND form = nullptr;
+        if (unlock) {
+            HWND edit = nullptr;
+            form = OpenDecryptWindow(app, &edit);
+            SetText(edit, typed);
+            Click(ChildByText(form, L"Button", L"解密"));
+        } else {
+            const EncryptWindow window = OpenEncryptWindow(app);
+            form = window.form;
+            SetText(window.first, typed);
+            SetText(window.second, typed);
+            Click(ChildByText(form, L"Button", L"加密"));
+        }
+        const SeenMessageBox box = app.WaitForMessageBox();
+        PressOk(box);
+        if (ends) {
+            EXPECT_EQ(0u, app.WaitForExit()) << "the program ends after " << Utf8(box.text);
+        } else {
+            EXPECT_TRUE(app.Running()) << "the window stays open after " << Utf8(box.text);
+            Click(ChildByText(form, L"Button", L"退出"));
+            EXPECT_EQ(0u, app.WaitForExit());
+        }
+        return box;
+    }
+
+    std::wstring root_, parent_, folder_;
+};
+
+TEST_P(RecordTable, MessageFolderRecordAndEverythingElse) {
+    const RecordRow& row = GetParam();
+    MakeDir(folder_);
+    MakeDir(folder_ + L"\\子目录");
+    WriteBytes(folder_ + L"\\a.txt", "hello\r\n");
+    WriteBytes(folder_ + L"\\子目录\\数据.bin", Junk(256, 7));
+    const std::wstring dat = folder_ + L"\\dat.ini";
+    if (row.datDirectory) MakeDir(dat);
+    if (row.dat) WriteBytes(dat, *row.dat);
+    if (row.datAttributes && !SetFileAttributesW(Extended(dat).c_str(), row.datAttributes))
+        throw DriveError(L"cannot set the attributes of dat.ini");
+    if (row.locked && !MoveFileW(Extended(folder_).c_str(), Extended(folder_ + L".").c_str()))
+        throw DriveError(L"cannot lock " + folder_);
+    const std::wstring plain = kName, locked = plain + L".";
+    const DiskSnapshot before = DiskSnapshotOf(parent_);
+
+    if (row.lockFirst) {
+        const SeenMessageBox box = Run(folder_, false, kPassword, true);
+        ASSERT_EQ(Utf8(kLocked), Utf8(box.text));
+        ASSERT_EQ(Names{locked}, ListNames(parent_));
+        EXPECT_EQ(row.datLocked, ReadBytes(folder_ + L".\\dat.ini")) << "the record added, nothing else changed";
+    }
+    const bool unlock = row.locked || row.lockFirst;
+    const std::wstring argument =
+        unlock ? folder_ + L"." : row.argumentNamesAFile ? folder_ + L"\\a.txt" : folder_;
+    SeenMessageBox box;
+    {
+        std::optional<UniqueHandle> held;
+        if (row.datHeldOpen) {
+            const std::wstring path = unlock ? folder_ + L".\\dat.ini" : dat;
+            HANDLE file = CreateFileW(Extended(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      0, nullptr);
+            if (file == INVALID_HANDLE_VALUE) throw DriveError(L"cannot open " + path);
+            held.emplace(file);
+        }
+        box = Run(argument, unlock, row.typed, row.ends);
+    }
+
+    EXPECT_EQ(Utf8(row.caption), Utf8(box.caption));
+    const std::wstring pattern = Replaced(row.message, L"{F}", folder_);
+    bool matched = false;
+    for (const DWORD reason : row.reasons) {
+        matched = matched || Matches(box.text, Replaced(pattern, L"{R}", SystemText(reason)));
+    }
+    if (row.reasons.empty()) matched = Matches(box.text, pattern);
+    EXPECT_TRUE(matched) << "shown:    " << Utf8(box.text) << "\nexpected: " << Utf8(pattern);
+
+    // The folder's name, dat.ini, and everything else as it was.
+    const DiskSnapshot after = DiskSnapshotOf(parent_);
+    EXPECT_EQ(Names{row.lockedAfter ? locked : plain}, ListNames(parent_));
+    DiskSnapshot want = before;
+    if (row.locked != row.lockedAfter) {
+        want = row.lockedAfter ? Renamed(before, plain, locked) : Renamed(before, locked, plain);
+    }
+    const std::wstring datNow = (row.lockedAfter ? locked : plain) + L"\\dat.ini";
+    if (row.datAfter == DatAfter::Gone) want.erase(datNow);
+    if (row.datAfter == DatAfter::Bytes) want[datNow].bytes = row.datAfterBytes;
+    EXPECT_EQ("", SnapshotDifference(want, after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RecordTable, ::testing::ValuesIn(RecordRows()),
+                         [](const ::testing::TestParamInfo<RecordRow>& info) { return std::string(info.param.id); });
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Fuzz target for the INI text of a dat.ini. The file lies in the user's
 // folder and may hold anything, so reading and editing must cope with any
 // text and keep what IniText.h promises: a value written is read back, an
-// edit changes only the lines of its entry, a delete takes out whole lines.
+// edit changes only the lines of its entry, a delete takes out whole lines,
+// and a delete after a write gives the text back byte for byte.
 //
 // Input: section, key, value and text, parted by the first three NUL bytes
 // (missing parts are empty). Everything runs on the bytes as code page 936
@@ -104,27 +105,42 @@ Text<Char> AsRead(View<Char> value) {
 
 // ---- lines ----
 
-// The lines of a text, each with its LF (the last one may have none).
+template <class Char>
+const Char* LineBreak() {
+    static const Char crlf[] = {'\r', '\n', 0};
+    return crlf;
+}
+
+// The lines of a text, each with its line end: LF, CR LF or a CR alone (the
+// last line may have none).
 template <class Char>
 std::vector<View<Char>> Lines(View<Char> text) {
     std::vector<View<Char>> lines;
     while (!text.empty()) {
-        const std::size_t lf = text.find(Char('\n'));
-        const std::size_t length = lf == View<Char>::npos ? text.size() : lf + 1;
+        std::size_t length = 0;
+        while (length < text.size() && text[length] != Char('\n') && text[length] != Char('\r')) ++length;
+        if (length < text.size()) {
+            length += text[length] == Char('\r') && length + 1 < text.size() && text[length + 1] == Char('\n') ? 2 : 1;
+        }
         lines.push_back(text.substr(0, length));
         text.remove_prefix(length);
     }
     return lines;
 }
 
-// A line without its line ending: the LF and a CR before it.
+// The line end of a line: CR LF, LF, CR, or nothing.
+template <class Char>
+View<Char> LineEnd(View<Char> line) {
+    std::size_t n = 0;
+    if (line.ends_with(Char('\n'))) n = line.ends_with(View<Char>(LineBreak<Char>())) ? 2 : 1;
+    else if (line.ends_with(Char('\r'))) n = 1;
+    return line.substr(line.size() - n);
+}
+
+// A line without its line end.
 template <class Char>
 View<Char> Content(View<Char> line) {
-    if (line.ends_with(Char('\n'))) {
-        line.remove_suffix(1);
-        if (line.ends_with(Char('\r'))) line.remove_suffix(1);
-    }
-    return line;
+    return line.substr(0, line.size() - LineEnd(line).size());
 }
 
 template <class Char>
@@ -141,23 +157,43 @@ Text<Char> Join(const std::vector<View<Char>>& lines) {
     return text;
 }
 
-// after must be text with one run of whole lines taken out. Returns whether
-// ok accepts that run; when equal lines make several runs possible, any one.
+// Whether after is text with the bytes of one run of whole lines taken out,
+// and ok accepts that run; when equal lines make several runs possible, any
+// one. (A CR that ends the line before the run and an LF that begins the
+// line after it then meet: the bytes are those of the text, but the lines
+// of after need not be.) A run at the end of a text without a final line
+// end takes the line end before it too, so that the text still ends without
+// one.
 template <class Char, class Ok>
 bool RemovedRunIs(View<Char> text, View<Char> after, Ok ok) {
     const std::vector<View<Char>> before = Lines(text);
-    const std::vector<View<Char>> kept = Lines(after);
-    FUZZ_CHECK(kept.size() < before.size());
-    const std::size_t removed = before.size() - kept.size();
+    if (before.empty() || after.size() >= text.size()) return false;
+    const auto offset = [&](std::size_t line) {
+        return line == before.size() ? text.size() : static_cast<std::size_t>(before[line].data() - text.data());
+    };
+    const auto runFrom = [&](std::size_t first, std::size_t end) {
+        return std::vector<View<Char>>(before.begin() + static_cast<std::ptrdiff_t>(first),
+                                       before.begin() + static_cast<std::ptrdiff_t>(end));
+    };
+    const std::size_t removed = text.size() - after.size();
     std::size_t head = 0;
-    while (head < kept.size() && kept[head] == before[head]) ++head;
+    while (head < after.size() && after[head] == text[head]) ++head;
     std::size_t tail = 0;
-    while (tail < kept.size() && kept[kept.size() - 1 - tail] == before[before.size() - 1 - tail]) ++tail;
-    FUZZ_CHECK(head + tail >= kept.size());
-    for (std::size_t first = kept.size() - tail; first <= head; ++first) {
-        const auto run = std::vector<View<Char>>(before.begin() + static_cast<std::ptrdiff_t>(first),
-                                                 before.begin() + static_cast<std::ptrdiff_t>(first + removed));
-        if (ok(run)) return true;
+    while (tail < after.size() && after[after.size() - 1 - tail] == text[text.size() - 1 - tail]) ++tail;
+    std::size_t end = 0;
+    for (std::size_t first = 0; first < before.size() && offset(first) <= head; ++first) {
+        while (end <= before.size() && offset(end) < offset(first) + removed) ++end;
+        if (end <= before.size() && offset(end) == offset(first) + removed && text.size() - offset(end) <= tail &&
+            ok(runFrom(first, end))) {
+            return true;
+        }
+    }
+    // The run at the end, with the line end before it: after is the text up
+    // to the run's first line, without that line end.
+    if (!LineEnd(before.back()).empty() || !text.starts_with(after)) return false;
+    for (std::size_t first = 1; first < before.size(); ++first) {
+        const std::size_t lineEnd = LineEnd(before[first - 1]).size();
+        if (offset(first) == after.size() + lineEnd) return ok(runFrom(first, before.size()));
     }
     return false;
 }
@@ -183,7 +219,7 @@ bool IsDeletedEntry(const std::vector<View<Char>>& run, View<Char> section, View
 template <class Char>
 void CheckAnyText(View<Char> text, View<Char> section, View<Char> key) {
     const std::optional<Text<Char>> value = IniRead(text, section, key);
-    if (value) FUZZ_CHECK(value->find(Char('\n')) == Text<Char>::npos);
+    if (value) FUZZ_CHECK(value->find_first_of(LineBreak<Char>()) == Text<Char>::npos);
     if (IniIsBlank(text)) FUZZ_CHECK(!value);
 
     const Text<Char> deleted = IniDelete(text, section, key);
@@ -215,27 +251,33 @@ void CheckWrite(View<Char> text, View<Char> section, View<Char> key, View<Char> 
            text[text.size() - 1 - tail] == w[w.size() - 1 - tail]) {
         ++tail;
     }
-    FUZZ_CHECK(text.substr(head, text.size() - head - tail).find(Char('\n')) == View<Char>::npos);
+    FUZZ_CHECK(text.substr(head, text.size() - head - tail).find_first_of(LineBreak<Char>()) == View<Char>::npos);
     const Char lf[] = {'\n', 0};
-    const Char crlf[] = {'\r', '\n', 0};
+    const View<Char> crlf = LineBreak<Char>();
     const std::ptrdiff_t newLines = Count(w, View<Char>(lf)) - Count(text, View<Char>(lf));
     FUZZ_CHECK(newLines >= 0 && newLines <= 3);
-    FUZZ_CHECK(Count(w, View<Char>(crlf)) - Count(text, View<Char>(crlf)) == newLines);
+    FUZZ_CHECK(Count(w, crlf) - Count(text, crlf) == newLines);
 
     // The entry's line ends in "=" and the value; a delete takes it out again.
     Text<Char> assignment(1, Char('='));
     assignment += value;
     const auto isEntryLine = [&](View<Char> line) { return line.ends_with(View<Char>(assignment)); };
     const Text<Char> deleted = IniDelete(w, section, key);
-    bool entryAlone = false;
     FUZZ_CHECK(RemovedRunIs(w, View<Char>(deleted), [&](const std::vector<View<Char>>& run) {
-        entryAlone = run.size() == 1;
         return IsDeletedEntry(run, section, key, std::optional<Text<Char>>(AsRead(value)), isEntryLine);
     }));
-    // A text without the entry comes back, but for the line end that the
-    // entry needed after a last line without one.
-    if (!old && entryAlone) {
-        FUZZ_CHECK(deleted == text || (!text.ends_with(Char('\n')) && deleted == Text<Char>(text) + crlf));
+    // A text without the entry comes back byte for byte, line ends and all,
+    // but for a section of that name with nothing in it, whose header goes
+    // with the entry.
+    if (!old && deleted != text) {
+        FUZZ_CHECK(RemovedRunIs(text, View<Char>(deleted), [&](const std::vector<View<Char>>& run) {
+            for (std::size_t i = 1; i < run.size(); ++i) {
+                if (!IniIsBlank(run[i])) return false;
+            }
+            // run[0] is a header of the section: an entry after the run is read.
+            const Text<Char> withEntry = Join(run) + Text<Char>(crlf) + Text<Char>(key) + Char('=');
+            return IniRead(View<Char>(withEntry), section, key) == Text<Char>();
+        }));
     }
 }
 

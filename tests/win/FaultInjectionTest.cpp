@@ -27,6 +27,7 @@
 #include "lock/FolderLock.h"
 #include "platform/Application.h"
 #include "platform/Text.h"
+#include "platform/WinError.h"
 #include "ui/Main.h"
 #include "ui/Messages.h"
 #include "ui/Unit2.h"
@@ -41,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -253,6 +255,11 @@ const Box kWrongBox{msg::kWrongPassword, msg::kCaption, MB_ICONWARNING};
 
 bool IsError(const Box& box) { return box.flags == static_cast<unsigned>(MB_ICONERROR) && box.caption == kTitle; }
 bool Says(const Box& box, const std::wstring& part) { return box.text.find(part) != std::wstring::npos; }
+// The unlock happened, but the record stayed in dat.ini: a warning that says both.
+bool IsRecordLeft(const Box& box) {
+    return box.flags == static_cast<unsigned>(MB_ICONWARNING) && box.caption == msg::kCaption &&
+           box.text.starts_with(std::wstring(msg::kUnlocked) + L"\n" + msg::kRecordLeft);
+}
 
 using Files = std::vector<std::pair<std::wstring, std::string>>;
 
@@ -482,8 +489,9 @@ protected:
             ASSERT_EQ(attempt.boxes.size(), 1u) << "one message";
         }
         const bool succeeded = attempt.boxes == Succeeds(scenario.action);
+        const bool recordLeft = scenario.action == Action::DecryptRight && IsRecordLeft(attempt.boxes[0]);
         const Box* error = !succeeded && !attempt.boxes.empty() && IsError(attempt.boxes[0]) ? &attempt.boxes[0] : nullptr;
-        if (!succeeded) {
+        if (!succeeded && !recordLeft) {
             ASSERT_NE(error, nullptr) << "neither the success message nor an error: " << attempt.boxes[0];
             EXPECT_FALSE(attempt.terminated) << "the window must stay open after an error";
         }
@@ -531,6 +539,20 @@ protected:
                 EXPECT_NE(attempt.boxes[0], kWrongBox) << "the right password called wrong";
                 if (succeeded) {
                     EXPECT_FALSE(after.locked) << "success shown but the folder is locked";
+                    EXPECT_EQ(Show(after.datIni), Show(finished.datIni)) << "success shown but the record stayed";
+                }
+                // Unlocked with the record left whole in dat.ini: the user
+                // learns where it is and why it stayed; the program ends.
+                if (recordLeft) {
+                    EXPECT_FALSE(after.locked) << attempt.boxes[0];
+                    EXPECT_EQ(Show(after.datIni), Show(before.datIni));
+                    EXPECT_TRUE(Says(attempt.boxes[0], L"“" + folder_ + L"\\dat.ini”")) << attempt.boxes[0];
+                    const Faults& plan = attempt.calls;
+                    if (mode != Mode::TwoCalls) {
+                        const DWORD reason = mode == Mode::OneCall ? kCalls[plan.call].error : kDiskLostError;
+                        EXPECT_TRUE(Says(attempt.boxes[0], SystemErrorText(reason))) << attempt.boxes[0];
+                    }
+                    EXPECT_TRUE(attempt.terminated);
                 }
             } else {
                 // The record is read through the locked name: nothing is renamed.
@@ -554,9 +576,20 @@ protected:
     void ExpectLockErrorToMatchTheDisk(Action action, const Box& error, const Faults& calls, const FolderState& before,
                                        const FolderState& finished, const FolderState& after) const {
         if (calls.counts[kMove] == 0) {
-            // The error box adds a final "." to a text that ends in a letter.
-            const std::wstring unableToWrite = L"Unable to write to " + folder_ + L"\\dat.ini";
-            EXPECT_EQ(error.text, unableToWrite + (action == Action::EncryptWindow ? L"." : L""));
+            // The first line as always, then the system's reason: that of the
+            // failed call (of either, when two failed).
+            const std::wstring unableToWrite = L"Unable to write to " + folder_ + L"\\dat.ini.\n";
+            EXPECT_TRUE(error.text.starts_with(unableToWrite)) << error;
+            if (calls.mode != Mode::TwoCalls) {
+                std::wstring reason = SystemErrorText(calls.mode == Mode::OneCall ? kCalls[calls.call].error
+                                                                                  : kDiskLostError);
+                // The error box adds a final "." to a text that ends in a letter.
+                if (action == Action::EncryptWindow && !reason.empty() && reason.back() > L'.' &&
+                    std::wstring_view(L"。！？").find(reason.back()) == std::wstring_view::npos) {
+                    reason += L'.';
+                }
+                EXPECT_EQ(error.text, unableToWrite + reason);
+            }
             return;
         }
         const std::wstring head = L"无法加密文件夹“" + folder_ + L"”：";
@@ -704,6 +737,57 @@ TEST_F(FaultInjectionTest, DatIniCreatedMeanwhileByAnotherProgramIsKept) {
             ASSERT_EQ(attempt.boxes.size(), 1u);
             EXPECT_TRUE(IsError(attempt.boxes[0])) << attempt.boxes[0];
             EXPECT_EQ(Show(attempt.after.datIni), Show(kViewer)) << "the other program's dat.ini";
+        }
+    }
+}
+
+// Files another program wrote without a final line end or with CR-only
+// line ends, and a record with CR line ends: every fault as above. Without
+// faults, the right password leaves the other program's bytes exactly.
+const std::string kViewerUnended = "[view]\r\nmode=thumbnails";
+const std::string kViewerCr = "[view]\rmode=thumbnails\r";
+
+struct LineEndScenario {
+    Scenario scenario;
+    std::optional<std::string> unlocked;  // DecryptRight: dat.ini after it
+};
+
+const LineEndScenario kLineEndScenarios[] = {
+    {{"lock, another program's dat.ini without a final line end", Action::Lock, kViewerUnended}, {}},
+    {{"lock, another program's dat.ini with CR line ends", Action::Lock, kViewerCr}, {}},
+    {{"decrypt, right password, record after another program's last line", Action::DecryptRight,
+      kViewerUnended + "\r\n[111]\r\nkey=84FAABF62CFF447E"},
+     kViewerUnended},
+    {{"decrypt, right password, record with CR line ends", Action::DecryptRight,
+      kViewerCr + "[111]\rkey=84FAABF62CFF447E\r"},
+     kViewerCr},
+    {{"decrypt, wrong password, record with CR line ends", Action::DecryptWrong, "[111]\rkey=84FAABF62CFF447E\r"},
+     {}},
+};
+
+TEST_F(FaultInjectionTest, UnusualLineEndsUnderEveryFault) {
+    for (const auto& [scenario, unlocked] : kLineEndScenarios) {
+        SCOPED_TRACE(scenario.name);
+        const FolderState finished = Finished(scenario);
+        if (scenario.action == Action::DecryptRight) {
+            EXPECT_EQ(Show(unlocked), Show(finished.datIni));
+        }
+        Faults plan;
+        plan.mode = Mode::OneCall;
+        for (int call = 0; call < kCallCount; ++call) {
+            plan.call = static_cast<Call>(call);
+            for (plan.at = 1; RunAndCheck(scenario, finished, plan).injected; ++plan.at) {}
+        }
+        plan.mode = Mode::DiskLost;
+        for (plan.at = 1; RunAndCheck(scenario, finished, plan).injected; ++plan.at) {}
+        plan.mode = Mode::TwoCalls;
+        for (plan.at = 1;; ++plan.at) {
+            Faults calls;
+            for (plan.second = plan.at + 1;; ++plan.second) {
+                calls = RunAndCheck(scenario, finished, plan);
+                if (calls.total < plan.second) break;
+            }
+            if (calls.total < plan.at) break;
         }
     }
 }

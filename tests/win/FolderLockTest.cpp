@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "cipher/DES.h"
 #include "platform/Exception.h"
 #include "platform/Text.h"
 #include "platform/WinError.h"
@@ -39,7 +41,10 @@ bool Contains(const std::string& text, const std::wstring& part) {
     return text.find(WideToUtf8(part)) != std::string::npos;
 }
 
-std::string UnableToWrite(const std::wstring& folder) { return "Unable to write to " + WideToUtf8(folder + L"\\dat.ini"); }
+// The message of a record that cannot be written, with the system's reason.
+std::string UnableToWrite(const std::wstring& folder, DWORD reason) {
+    return "Unable to write to " + WideToUtf8(folder + L"\\dat.ini") + ".\n" + WideToUtf8(SystemErrorText(reason));
+}
 
 // A UTF-16 file's bytes: byte order mark, then the text in that order.
 std::string Utf16(const std::wstring& text, bool bigEndian) {
@@ -229,7 +234,7 @@ TEST_F(FolderLockTest, NoSuchFolder) {
     WriteBytes(file, "text");
     for (const std::wstring& path : {missing, file}) {
         SCOPED_TRACE(WideToUtf8(path));
-        EXPECT_EQ(UnableToWrite(path), ErrorOf([&] { LockFolder(path, std::string("abc")); }));
+        EXPECT_EQ(UnableToWrite(path, ERROR_PATH_NOT_FOUND), ErrorOf([&] { LockFolder(path, std::string("abc")); }));
         EXPECT_EQ(Names{L"file.txt"}, ListNames(root_));
     }
     EXPECT_EQ("text", ReadBytes(file));
@@ -246,7 +251,7 @@ TEST_F(FolderLockTest, ReadOnlyRecordFile) {
     const std::wstring record = folder + L"\\dat.ini";
     WriteBytes(record, "[111]\r\nkey=0011\r\n");
     SetReadOnly(record);
-    EXPECT_EQ(UnableToWrite(folder), ErrorOf([&] { LockFolder(folder, std::string("abc")); }));
+    EXPECT_EQ(UnableToWrite(folder, ERROR_ACCESS_DENIED), ErrorOf([&] { LockFolder(folder, std::string("abc")); }));
     EXPECT_EQ(Names{L"Photos"}, ListNames(root_));
     EXPECT_EQ("[111]\r\nkey=0011\r\n", ReadBytes(record));
     EXPECT_FALSE(RemovePasswordRecord(folder));
@@ -272,7 +277,7 @@ TEST_F(FolderLockTest, RecordFileInUse) {
     const std::string lockError = ErrorOf([&] { LockFolder(folder, std::string("xyz")); });
     CloseHandle(held);
     EXPECT_TRUE(Contains(readError, folder + L"\\dat.ini")) << readError;
-    EXPECT_EQ(UnableToWrite(folder), lockError);
+    EXPECT_EQ(UnableToWrite(folder, ERROR_SHARING_VIOLATION), lockError);
     EXPECT_EQ(Names{L"Photos"}, ListNames(root_));
     EXPECT_EQ(kAbcRecord, ReadBytes(folder + L"\\dat.ini"));
 }
@@ -391,6 +396,134 @@ TEST(CodePage, AsExpected) {
     wchar_t want[16] = {};
     if (!GetEnvironmentVariableW(L"FOLDERLOCK_EXPECT_ACP", want, 16)) GTEST_SKIP() << "ANSI code page " << GetACP();
     EXPECT_EQ(std::wstring(want), std::to_wstring(GetACP()));
+}
+
+// ---- damaged and unusual records, and a record that stays ----
+
+// Fault fixed: a record whose hex was not whole 8-byte blocks was cut or
+// padded silently, so that the empty or a shorter password opened the
+// folder and the right one was called wrong. Such a record is damaged: no
+// password opens the folder, which stays locked with the record as it was.
+TEST_F(FolderLockTest, DamagedRecordOpensWithNoPassword) {
+    const std::string twoBlocks = DesEncryptHex("abcdefghij", RecordKey);  // 32 digits
+    ASSERT_EQ(32u, twoBlocks.size());
+    const std::vector<std::pair<const char*, std::string>> damaged = {
+        {"one digit", "8"},
+        {"two digits", "84"},
+        {"15 digits", kAbcValue.substr(0, 15)},
+        {"17 digits", kAbcValue + "7"},
+        {"24 of 32 digits", twoBlocks.substr(0, 24)},
+        {"two digits more", twoBlocks + "00"},
+    };
+    const std::wstring folder = MakeFolder(L"Photos");
+    const std::wstring locked = folder + L".";
+    ASSERT_TRUE(MoveFileW(Extended(folder).c_str(), Extended(locked).c_str()));
+    for (const auto& [what, value] : damaged) {
+        SCOPED_TRACE(what);
+        const std::string record = "[111]\r\nkey=" + value + "\r\n";
+        WriteBytes(locked + L"\\dat.ini", record);
+        const std::string error = ErrorOf([&] { ReadLockedStoredPassword(locked); });
+        EXPECT_TRUE(Contains(error, L"文件“" + locked + L"\\dat.ini”中的密码记录已损坏")) << error;
+        EXPECT_TRUE(Contains(error, L"有 " + std::to_wstring(value.size()) + L" 位")) << error;
+        EXPECT_TRUE(Contains(error, L"任何密码都不能用这个记录解密")) << error;
+        EXPECT_EQ(Names{L"Photos."}, ListNames(root_));
+        EXPECT_EQ(record, ReadBytes(locked + L"\\dat.ini"));
+    }
+    // Whole blocks, and the empty value of the empty password, still open.
+    ASSERT_TRUE(MoveFileW(Extended(locked).c_str(), Extended(folder).c_str()));
+    const std::vector<std::pair<std::string, std::string>> whole = {
+        {"", ""}, {kAbcValue, "abc"}, {twoBlocks, "abcdefghij"}};
+    for (const auto& [value, password] : whole) {
+        SCOPED_TRACE(value);
+        WriteBytes(folder + L"\\dat.ini", "[111]\r\nkey=" + value + "\r\n");
+        EXPECT_EQ(password, ReadStoredPassword(folder));
+    }
+    WriteBytes(folder + L"\\dat.ini", "[111]\r\nkey=84\r\n");
+    EXPECT_TRUE(Contains(ErrorOf([&] { ReadStoredPassword(folder); }), L"已损坏"));
+}
+
+// Fault fixed: a dat.ini with CR-only line ends hid its record, so the
+// empty password opened the folder and the right one was called wrong.
+TEST_F(FolderLockTest, RecordWithCrLineEnds) {
+    const std::wstring folder = MakeFolder(L"Photos");
+    ASSERT_TRUE(MoveFileW(Extended(folder).c_str(), Extended(folder + L".").c_str()));
+    for (const std::string& bytes : {"[111]\rkey=" + kAbcValue + "\r", "[other]\rx=1\r[111]\rkey=" + kAbcValue}) {
+        SCOPED_TRACE(bytes);
+        WriteBytes(folder + L".\\dat.ini", bytes);
+        EXPECT_EQ("abc", ReadLockedStoredPassword(folder + L"."));
+    }
+}
+
+// Fault fixed: another program's dat.ini gained a final line end through a
+// lock and unlock. Apart from the record, it comes back byte for byte, with
+// its attributes.
+TEST_F(FolderLockTest, AnotherProgramsDatIniComesBackByteForByte) {
+    const std::vector<std::pair<const char*, std::string>> files = {
+        {"no final line end", "[other]\r\nx=1"},
+        {"NUL bytes", std::string(64, '\0')},
+        {"CR line ends", "[other]\rx=1\r"},
+        {"CR line ends, no final one", "[other]\rx=1"},
+        {"section 111 of its own, no final line end", "[111]\r\nnote=keep"},
+    };
+    for (const DWORD attributes : {DWORD{FILE_ATTRIBUTE_ARCHIVE}, DWORD{FILE_ATTRIBUTE_HIDDEN}}) {
+        for (const auto& [what, before] : files) {
+            SCOPED_TRACE(std::string(what) + ", attributes " + std::to_string(attributes));
+            const std::wstring folder = MakeFolder(L"Photos");
+            const std::wstring dat = folder + L"\\dat.ini";
+            WriteBytes(dat, before);
+            ASSERT_TRUE(SetFileAttributesW(Extended(dat).c_str(), attributes));
+
+            LockFolder(folder, std::string("abc"));
+            EXPECT_EQ("abc", ReadLockedStoredPassword(folder + L"."));
+            UnlockFolder(folder + L".");
+            EXPECT_TRUE(RemovePasswordRecord(folder));
+            EXPECT_EQ(before, ReadBytes(dat));
+            // The archive bit may come: it marks a file as written, which it was.
+            const DWORD now = GetFileAttributesW(Extended(dat).c_str());
+            EXPECT_EQ(attributes & ~DWORD{FILE_ATTRIBUTE_ARCHIVE}, now & ~DWORD{FILE_ATTRIBUTE_ARCHIVE});
+            RemoveTree(folder);
+        }
+    }
+}
+
+// Fault fixed: a record that could not be removed was reported as removed.
+// RemovePasswordRecord tells why, and dat.ini keeps the record.
+TEST_F(FolderLockTest, RecordThatStaysGivesTheReason) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool readOnly;                // else held open, shared for reading only
+        std::vector<DWORD> reasons;   // differ between systems
+    };
+    const std::vector<Case> cases = {
+        {"read-only, record alone", kAbcRecord, true, {ERROR_ACCESS_DENIED}},
+        {"read-only, with other sections", "[a]\r\nx=1\r\n" + kAbcRecord, true, {ERROR_ACCESS_DENIED}},
+        {"held open, record alone", kAbcRecord, false, {ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED}},
+        {"held open, with other sections", "[a]\r\nx=1\r\n" + kAbcRecord, false,
+         {ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED}},
+    };
+    const std::wstring folder = MakeFolder(L"Photos");
+    const std::wstring dat = folder + L"\\dat.ini";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(dat, c.bytes);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.readOnly) {
+            SetReadOnly(dat);
+        } else {
+            held = CreateFileW(Extended(dat).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        }
+        const IniResult removed = RemovePasswordRecord(folder);
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        EXPECT_FALSE(removed);
+        EXPECT_NE(c.reasons.end(), std::find(c.reasons.begin(), c.reasons.end(), removed.error))
+            << WideToUtf8(SystemErrorText(removed.error));
+        EXPECT_EQ(c.bytes, ReadBytes(dat));
+        EXPECT_EQ((Names{L"dat.ini", L"photo.jpg", L"sub"}), ListNames(folder));
+        SetFileAttributesW(Extended(dat).c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
 }
 
 }  // namespace

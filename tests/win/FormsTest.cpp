@@ -7,6 +7,7 @@
 #include "lock/FolderLock.h"
 #include "platform/Application.h"
 #include "platform/Text.h"
+#include "platform/WinError.h"
 #include "ui/Main.h"
 #include "ui/Messages.h"
 #include "ui/Unit2.h"
@@ -277,7 +278,9 @@ TEST_F(FormsTest, EncryptRefusesAMissingFolderWithTheRecordPath) {
     form.Edit1.SetText(L"abc");
     form.Edit2.SetText(L"abc");
     Click(form.Button1);
-    EXPECT_EQ(TakeBoxes(), (std::vector<Box>{{L"Unable to write to " + folder + L"\\dat.ini.", kTitle, MB_ICONERROR}}));
+    EXPECT_EQ(TakeBoxes(), (std::vector<Box>{{L"Unable to write to " + folder + L"\\dat.ini.\n" +
+                                                  SystemErrorText(ERROR_PATH_NOT_FOUND),
+                                              kTitle, MB_ICONERROR}}));
     EXPECT_FALSE(app_.Terminated());
 }
 
@@ -472,7 +475,7 @@ TEST_F(FormsTest, DecryptRefusesWithoutFolderOrWithAnUnencodablePassword) {
 // before the error is shown, and the record is kept as it was.
 TEST_F(FormsTest, DecryptRelocksWhenTheRecordIsNotHex) {
     const std::wstring folder = MakeFolder(L"Photos");
-    const std::string record = "[111]\r\nkey=not hex at all\r\n";
+    const std::string record = "[111]\r\nkey=not hex, 16 long\r\n";
     WriteBytes(folder + L"\\dat.ini", record);
     ASSERT_TRUE(MoveFileW(Extended(folder).c_str(), Extended(folder + L".").c_str()));
     TForm2& form = ShowDecryptWindow(folder + L".");
@@ -487,6 +490,8 @@ TEST_F(FormsTest, DecryptRelocksWhenTheRecordIsNotHex) {
 }
 
 // An attempt only reads the record, so a read-only one does not block it.
+// Fault fixed: the record that then stayed behind was not reported; the
+// unlock is, and so are the record's place and the reason it stayed.
 TEST_F(FormsTest, DecryptWorksWithAReadOnlyRecord) {
     const std::wstring folder = LockedFolder(L"Photos", "abc");
     ASSERT_TRUE(SetFileAttributesW(Extended(folder + L".\\dat.ini").c_str(), FILE_ATTRIBUTE_READONLY));
@@ -496,8 +501,14 @@ TEST_F(FormsTest, DecryptWorksWithAReadOnlyRecord) {
     EXPECT_EQ(ListNames(root_), std::vector<std::wstring>{L"Photos."});
     form.Edit1.SetText(L"abc");
     Click(form.Button1);
-    EXPECT_EQ(TakeBoxes(), (std::vector<Box>{kWrong, kUnlocked}));
+    const Box recordLeft{L"文件夹解密成功！\n但密码记录未能删除，仍在文件“" + folder + L"\\dat.ini”中：" +
+                             SystemErrorText(ERROR_ACCESS_DENIED) +
+                             L"\n请删除该文件中 [111] 段的 key 一行，以免他人从中还原密码。",
+                         msg::kCaption, MB_ICONWARNING};
+    EXPECT_EQ(TakeBoxes(), (std::vector<Box>{kWrong, recordLeft}));
+    EXPECT_TRUE(app_.Terminated());
     EXPECT_EQ(ListNames(root_), std::vector<std::wstring>{L"Photos"});
+    EXPECT_EQ(ReadBytes(folder + L"\\dat.ini"), "[111]\r\nkey=84FAABF62CFF447E\r\n");
 }
 
 // A locked folder without a record takes the empty password, and an attempt

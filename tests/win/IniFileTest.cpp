@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Exception.h"
 #include "platform/LongPath.h"
+#include "platform/Text.h"
+#include "platform/WinError.h"
 #include "win/TestFolders.h"
 
 namespace {
@@ -83,7 +86,7 @@ TEST_F(IniFileTest, RestoreUndoesWrite) {
 
     WriteBytes(path, "[a]\r\nx=1");
     const IniFileState old = ini.WriteString("111", "key", "V");
-    EXPECT_EQ("[a]\r\nx=1\r\n[111]\r\nkey=V\r\n", ReadBytes(path));
+    EXPECT_EQ("[a]\r\nx=1\r\n[111]\r\nkey=V", ReadBytes(path));  // still no final line end
     EXPECT_TRUE(ini.Restore(old));
     EXPECT_EQ("[a]\r\nx=1", ReadBytes(path));
 }
@@ -103,7 +106,7 @@ TEST_F(IniFileTest, RewriteKeepsAttributesAndLeavesNoTemporaryFile) {
     };
     const std::vector<Case> cases = {
         {"write", viewer, [](TIniFile& ini) { return ini.WriteString("111", "key", "V").existed; }, viewer + record},
-        {"delete the entry", viewer + record, [](TIniFile& ini) { return ini.DeleteKey("111", "key"); }, viewer},
+        {"delete the entry", viewer + record, [](TIniFile& ini) { return bool(ini.DeleteKey("111", "key")); }, viewer},
         {"restore", viewer + record, [&viewer](TIniFile& ini) { return ini.Restore({true, viewer}); }, viewer},
     };
     const DWORD hiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
@@ -149,6 +152,87 @@ TEST_F(IniFileTest, ReadStringDefaults) {
     WriteBytes(path, "[111]\r\nkey = \" v \"\r\n");
     EXPECT_EQ(" v ", ini.ReadString("111", "key", "dflt"));
     EXPECT_EQ("dflt", ini.ReadString("111", "other", "dflt"));
+}
+
+// ---- failures say why ----
+
+// Fault fixed: "Unable to write to ...\dat.ini." came without the reason.
+// Every way a record file can refuse a write: the first line as it always
+// was, the system's reason on the second (one of the row's, which differ
+// between systems), and nothing on disk changed.
+TEST_F(IniFileTest, WriteFailureGivesTheSystemsReason) {
+    const std::string other = "[111]\r\nkey=0011\r\n";
+    const std::wstring inFolder = root_ + L"\\folder\\dat.ini";
+    struct Case {
+        const char* what;
+        std::wstring file;
+        std::function<void()> prepare;
+        std::vector<DWORD> reasons;
+    };
+    std::wstring deep = root_ + L"\\folder\\";
+    while (deep.size() < 40000) deep += L"一段很长的文件夹名 segment\\";
+    deep += L"dat.ini";
+    HANDLE held = INVALID_HANDLE_VALUE;
+    BOOLEAN linked = TRUE;
+    const std::vector<Case> cases = {
+        {"read-only dat.ini", inFolder,
+         [&] {
+             WriteBytes(inFolder, other);
+             SetFileAttributesW(Extended(inFolder).c_str(), FILE_ATTRIBUTE_READONLY);
+         },
+         {ERROR_ACCESS_DENIED}},
+        // Open for reading in a program that shares it for reading only.
+        {"dat.ini open in another program", inFolder,
+         [&] {
+             WriteBytes(inFolder, other);
+             held = CreateFileW(Extended(inFolder).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                0, nullptr);
+         },
+         {ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED}},
+        {"dat.ini is a folder", inFolder, [&] { MakeDir(inFolder); }, {ERROR_ACCESS_DENIED}},
+        {"the folder is a file", root_ + L"\\folder\\a.txt\\dat.ini",
+         [&] { WriteBytes(root_ + L"\\folder\\a.txt", "text"); }, {ERROR_PATH_NOT_FOUND, ERROR_DIRECTORY}},
+        {"no such folder", root_ + L"\\folder\\missing\\dat.ini", [] {}, {ERROR_PATH_NOT_FOUND}},
+        {"a link to a folder that is gone", root_ + L"\\folder\\link\\dat.ini",
+         [&] {
+             MakeDir(root_ + L"\\folder\\gone");
+             linked = CreateSymbolicLinkW(Extended(root_ + L"\\folder\\link").c_str(),
+                                          Extended(root_ + L"\\folder\\gone").c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+             RemoveTree(root_ + L"\\folder\\gone");
+         },
+         {ERROR_PATH_NOT_FOUND, ERROR_FILE_NOT_FOUND}},
+        {"a path of 40,000 characters", deep, [] {},
+         {ERROR_PATH_NOT_FOUND, ERROR_FILENAME_EXCED_RANGE, ERROR_INVALID_NAME}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeDir(root_ + L"\\folder");
+        c.prepare();
+        if (!linked) {
+            ADD_FAILURE() << "cannot make a symbolic link: error " << GetLastError();
+            linked = TRUE;
+            RemoveTree(root_ + L"\\folder");
+            continue;
+        }
+        const auto before = Snapshot(root_);
+        std::string message;
+        try {
+            TIniFile(c.file).WriteString("111", "key", "84FAABF62CFF447E");
+            ADD_FAILURE() << "no Exception";
+        } catch (const Exception& e) {
+            message = e.what();
+        }
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        held = INVALID_HANDLE_VALUE;
+        const std::string firstLine = "Unable to write to " + WideToUtf8(c.file) + ".\n";
+        EXPECT_TRUE(message.starts_with(firstLine)) << message.substr(0, 300);
+        const std::string reason = message.substr(std::min(message.size(), firstLine.size()));
+        bool known = false;
+        for (const DWORD code : c.reasons) known = known || reason == WideToUtf8(SystemErrorText(code));
+        EXPECT_TRUE(known) << "reason: " << reason;
+        EXPECT_EQ(before, Snapshot(root_));
+        RemoveTree(root_ + L"\\folder");
+    }
 }
 
 }  // namespace
