@@ -120,10 +120,10 @@ TForm::Arrangement TForm::Arrange(int dpi, HFONT font) const {
                                    : SIZE{ScaleTo(ClientWidth, dpi), ScaleTo(ClientHeight, dpi)};
     items.push_back({{0, 0, client.cx, client.cy}, 0, 0, true});
 
-    const std::vector<LayoutBox> boxes = GrowLayout(items);
-    Arrangement arrangement;
-    for (size_t i = 0; i < controlCount; ++i) arrangement.controls.push_back(ToRect(boxes[i]));
-    arrangement.window = {boxes.back().Width() + frameSize.cx, boxes.back().Height() + frameSize.cy};
+    Arrangement arrangement{GrowLayout(items), {}};
+    const LayoutBox grownClient = arrangement.controls.back();
+    arrangement.window = {grownClient.Width() + frameSize.cx, grownClient.Height() + frameSize.cy};
+    arrangement.controls.resize(controlCount);  // the controls' own, without the frame captions and client
     return arrangement;
 }
 
@@ -150,7 +150,7 @@ void TForm::CreateHandle() {
     int id = 100;
     for (size_t i = 0; i < controls_.size(); ++i) {
         TControl* c = controls_[i];
-        const RECT& r = arrangement.controls[i];
+        const RECT r = ToRect(arrangement.controls[i]);
         c->handle_ = CreateWindowExW(c->ExtendedStyle(), c->WindowClass(), c->Caption.c_str(),
                                      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | c->WindowStyle(), r.left, r.top,
                                      r.right - r.left, r.bottom - r.top, handle_,
@@ -171,7 +171,7 @@ SIZE TForm::Rescale(int dpi) {
     for (size_t i = 0; i < controls_.size(); ++i) {
         const HWND control = controls_[i]->handle_;
         if (!control) continue;
-        const RECT& r = arrangement.controls[i];
+        const RECT r = ToRect(arrangement.controls[i]);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);

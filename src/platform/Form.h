@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/Layout.h"
 
 class TApplication;
 
@@ -55,7 +56,7 @@ private:
     // The layout at one DPI and font: the controls' rectangles on the client
     // area, in the order of controls_, and the window's outer size.
     struct Arrangement {
-        std::vector<RECT> controls;
+        std::vector<LayoutBox> controls;
         SIZE window;
     };
     Arrangement Arrange(int dpi, HFONT font) const;

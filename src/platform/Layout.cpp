@@ -1,65 +1,57 @@
 #include "platform/Layout.h"
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
 // One axis of the layout: the room inserted at design positions. A position
-// at or beyond an insertion point moves on by its amount.
+// at or beyond an insertion point moves on by its amount. (A handful of
+// insertions at most: a plain list.)
 class Stretch {
 public:
     int Shift(int at) const {
         int shift = 0;
-        for (auto [point, amount] : inserted_) {
-            if (point > at) break;
-            shift += amount;
-        }
+        for (const Insertion& i : inserted_)
+            if (i.at <= at) shift += i.amount;
         return shift;
     }
     // Room an item spanning [from, to) has now: its own size and whatever
     // was inserted inside it (its own far edge included).
     int Span(int from, int to) const { return to - from + Shift(to) - Shift(from); }
-    void Insert(int at, int amount) { inserted_[at] += amount; }
+    void Insert(int at, int amount) { inserted_.push_back({at, amount}); }
 
 private:
-    std::map<int, int> inserted_;
+    struct Insertion {
+        int at, amount;
+    };
+    std::vector<Insertion> inserted_;
 };
 
-struct Edges {
-    int from, to, need;
-    bool container;
-};
-
-// Inserts what each item lacks at its far edge. One pass is enough: room only
-// ever grows, so an item that fits keeps fitting.
-std::vector<Edges> Grow(std::vector<Edges> items) {
+// One axis (left/right and needWidth, or top/bottom and needHeight). Inserts
+// what each item lacks at its far edge; one pass is enough, since room only
+// ever grows, so an item that fits keeps fitting. Then places every item.
+void GrowAxis(const std::vector<LayoutItem>& items, std::vector<LayoutBox>& boxes, int LayoutBox::*from,
+              int LayoutBox::*to, int LayoutItem::*need) {
     Stretch stretch;
-    for (const Edges& item : items) {
-        const int lacking = item.need - stretch.Span(item.from, item.to);
-        if (lacking > 0) stretch.Insert(item.to, lacking);
+    for (const LayoutItem& item : items) {
+        const int lacking = item.*need - stretch.Span(item.box.*from, item.box.*to);
+        if (lacking > 0) stretch.Insert(item.box.*to, lacking);
     }
-    for (Edges& item : items) {
-        const int size = item.to - item.from;
-        const int from = item.from + stretch.Shift(item.from);
-        item.to = item.container ? item.to + stretch.Shift(item.to) : from + std::max(size, item.need);
-        item.from = from;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const LayoutBox& designed = items[i].box;
+        LayoutBox& box = boxes[i];
+        box.*from = designed.*from + stretch.Shift(designed.*from);
+        box.*to = items[i].container ? designed.*to + stretch.Shift(designed.*to)
+                                     : box.*from + std::max(designed.*to - designed.*from, items[i].*need);
     }
-    return items;
 }
 
 }  // namespace
 
 std::vector<LayoutBox> GrowLayout(const std::vector<LayoutItem>& items) {
-    std::vector<Edges> across, down;
-    for (const LayoutItem& item : items) {
-        across.push_back({item.box.left, item.box.right, item.needWidth, item.container});
-        down.push_back({item.box.top, item.box.bottom, item.needHeight, item.container});
-    }
-    across = Grow(std::move(across));
-    down = Grow(std::move(down));
-    std::vector<LayoutBox> boxes;
-    for (size_t i = 0; i < items.size(); ++i) boxes.push_back({across[i].from, down[i].from, across[i].to, down[i].to});
+    std::vector<LayoutBox> boxes(items.size());
+    GrowAxis(items, boxes, &LayoutBox::left, &LayoutBox::right, &LayoutItem::needWidth);
+    GrowAxis(items, boxes, &LayoutBox::top, &LayoutBox::bottom, &LayoutItem::needHeight);
     return boxes;
 }
 
