@@ -147,9 +147,11 @@ void TForm::CreateHandle() {
         arrangement = Arrange(dpi_, font_);
     }
 
+    // Each new child window goes below its siblings, so creating the controls
+    // in stacking order stacks them without moving any afterwards.
     int id = 100;
-    for (size_t i = 0; i < controls_.size(); ++i) {
-        TControl* c = controls_[i];
+    for (TControl* c : StackingOrder()) {
+        const size_t i = static_cast<size_t>(std::find(controls_.begin(), controls_.end(), c) - controls_.begin());
         const RECT r = ToRect(arrangement.controls[i]);
         c->handle_ = CreateWindowExW(c->ExtendedStyle(), c->WindowClass(), c->Caption.c_str(),
                                      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | c->WindowStyle(), r.left, r.top,
@@ -160,7 +162,6 @@ void TForm::CreateHandle() {
         c->Created();
         SetWindowSubclass(c->handle_, &TForm::ControlProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
-    ApplyTabOrder();
 }
 
 SIZE TForm::Rescale(int dpi) {
@@ -192,16 +193,11 @@ void TForm::ResizeInsideWorkArea(SIZE size) {
 // The dialog manager walks the z-order for Tab, so the focusable controls are
 // stacked in tab order; group boxes go to the bottom so they never cover the
 // controls drawn inside them.
-void TForm::ApplyTabOrder() {
+std::vector<TControl*> TForm::StackingOrder() const {
     std::vector<TControl*> order;
     CollectInTabOrder(nullptr, controls_, order);
-    std::stable_partition(order.begin(), order.end(),
-                          [](const TControl* c) { return !c->IsFrame(); });
-    HWND after = HWND_TOP;
-    for (TControl* c : order) {
-        SetWindowPos(c->handle_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        after = c->handle_;
-    }
+    std::stable_partition(order.begin(), order.end(), [](const TControl* c) { return !c->IsFrame(); });
+    return order;
 }
 
 void TForm::Show() {

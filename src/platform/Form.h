@@ -69,7 +69,7 @@ private:
 
     void CreateHandle();
     void Register(TControl& control) { controls_.push_back(&control); }
-    void ApplyTabOrder();
+    std::vector<TControl*> StackingOrder() const;
     void FocusControl(TControl& control);
     void ControlFocused(HWND control);
     TControl* FindControl(HWND window) const;
