@@ -26,7 +26,8 @@ const Control kControls[] = {
     {0, L"BUTTON", L"退出", BS_PUSHBUTTON | WS_TABSTOP, 0, 134, 104, 75, 25},
     {0, L"BUTTON", L"删除右键", BS_PUSHBUTTON | WS_TABSTOP, 0, 232, 104, 75, 25},
     {0, L"BUTTON", L"加密", BS_PUSHBUTTON | WS_TABSTOP, 0, 48, 104, 65, 25},
-    {0, L"STATIC", L"鹭汀软件：访问主页获取更新与帮助", SS_LEFTNOWORDWRAP | SS_NOTIFY | SS_NOPREFIX, 0, 24, 152, 241, 13},
+    {0, L"STATIC", L"鹭汀软件：访问主页获取更新与帮助", SS_LEFTNOWORDWRAP | SS_NOTIFY | SS_NOPREFIX, 0,
+     24, 152, 241, 13},
     {1, L"BUTTON", L" 解密密码 ", BS_GROUPBOX, 0, 40, 16, 185, 105},
     {1, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | ES_PASSWORD | WS_TABSTOP, WS_EX_CLIENTEDGE, 72, 56, 121, 21},
     {1, L"BUTTON", L"解密", BS_PUSHBUTTON | WS_TABSTOP, 0, 56, 88, 75, 25},
@@ -81,8 +82,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     };
     int id = 100;
     for (const Control& c : kControls) {
-        HWND control = CreateWindowExW(c.exStyle, c.className, c.text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | c.style,
-                                       scale(c.left), scale(c.top), scale(c.width), scale(c.height), windows[c.window],
+        HWND control = CreateWindowExW(c.exStyle, c.className, c.text,
+                                       WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | c.style, scale(c.left), scale(c.top),
+                                       scale(c.width), scale(c.height), windows[c.window],
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (c.style & ES_PASSWORD) {

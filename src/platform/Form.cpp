@@ -116,7 +116,10 @@ TForm::Arrangement TForm::Arrange(int dpi, HFONT font) const {
 
     const RECT noClient = FrameAround(RECT{0, 0, 0, 0}, Style(), 0, dpi);
     const SIZE frameSize{noClient.right - noClient.left, noClient.bottom - noClient.top};
-    const SIZE client = OuterWidth ? SIZE{ScaleTo(OuterWidth, dpi) - frameSize.cx, ScaleTo(OuterHeight, dpi) - frameSize.cy}
+    // A window designed by its outer size keeps the client area that size
+    // leaves at this DPI's frame.
+    const SIZE client = OuterWidth ? SIZE{ScaleTo(OuterWidth, dpi) - frameSize.cx,
+                                          ScaleTo(OuterHeight, dpi) - frameSize.cy}
                                    : SIZE{ScaleTo(ClientWidth, dpi), ScaleTo(ClientHeight, dpi)};
     items.push_back({{0, 0, client.cx, client.cy}, 0, 0, true});
 
@@ -180,6 +183,10 @@ SIZE TForm::Rescale(int dpi) {
     if (oldFont) DeleteObject(oldFont);  // no control uses it any more
     if (handle_) InvalidateRect(handle_, nullptr, TRUE);
     return arrangement.window;
+}
+
+void TForm::RedrawAll() {
+    RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void TForm::ResizeInsideWorkArea(SIZE size) {
@@ -280,12 +287,12 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_SETTINGCHANGE:
-        // The user changed the message font or its size.
+        // The user changed the message font or its size, or high contrast.
         if (wParam == SPI_SETNONCLIENTMETRICS) ResizeInsideWorkArea(Rescale(dpi_));
-        if (wParam == SPI_SETHIGHCONTRAST) RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        if (wParam == SPI_SETHIGHCONTRAST) RedrawAll();
         return DefWindowProcW(handle_, message, wParam, lParam);
     case WM_SYSCOLORCHANGE:
-        RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        RedrawAll();  // the labels take their colours from the system's when painted
         return 0;
     default:
         return DefWindowProcW(handle_, message, wParam, lParam);

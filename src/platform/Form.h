@@ -66,6 +66,7 @@ private:
     SIZE Rescale(int dpi);
     // Resizes the window keeping its top-left corner, inside the work area.
     void ResizeInsideWorkArea(SIZE size);
+    void RedrawAll();
 
     void CreateHandle();
     void Register(TControl& control) { controls_.push_back(&control); }

@@ -360,7 +360,10 @@ int BenchStartup(int runs, const std::vector<std::wstring>& exes) {
     std::vector<std::vector<double>> times(exes.size());
     std::vector<SIZE_T> peak(exes.size(), 0);
     for (int run = 0; run < runs; ++run) {
-        for (size_t i = 0; i < exes.size(); ++i) {
+        // Every other round in reverse order, so that no program always
+        // starts right after the same other one has ended.
+        for (size_t turn = 0; turn < exes.size(); ++turn) {
+            const size_t i = run % 2 == 0 ? turn : exes.size() - 1 - turn;
             LARGE_INTEGER start, shown;
             QueryPerformanceCounter(&start);
             DrivenProcess app(exes[i], {});  // returns after WaitForInputIdle

@@ -247,6 +247,31 @@ TEST(WindowLayout, BothWindows) {
         ExpectOnScreen(decrypt);
         if (ExpectDesignToHold()) ExpectDesign(decrypt, ControlsOf(decrypt), {0, 0}, {275, 179});
     }
+    // The user makes the text bigger while the windows are open: Windows
+    // tells every window, and the layout grows to the new font. (Not written
+    // to the registry: the change lasts as long as this process.)
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+    const LONG before = metrics.lfMessageFont.lfHeight;
+    metrics.lfMessageFont.lfHeight = before * 3 / 2;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+    for (TForm* form : {static_cast<TForm*>(&encrypt), static_cast<TForm*>(&decrypt)})
+        SendMessageW(form->Handle(), WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+    {
+        SCOPED_TRACE("text made bigger while open");
+        ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+        EXPECT_LT(metrics.lfMessageFont.lfHeight, before);
+        LOGFONTW used{};
+        GetObjectW(reinterpret_cast<HGDIOBJ>(SendMessageW(encrypt.Label1.Handle(), WM_GETFONT, 0, 0)), sizeof(used),
+                   &used);
+        EXPECT_EQ(used.lfHeight, metrics.lfMessageFont.lfHeight);
+        ExpectLaidOut(encrypt, ControlsOf(encrypt));
+        ExpectOnScreen(encrypt);
+        ExpectLaidOut(decrypt, ControlsOf(decrypt));
+        ExpectOnScreen(decrypt);
+    }
+
     // Dragged onto a second monitor with a higher DPI: the fonts and the
     // layout follow. (Higher, because Wine draws every frame at the system's
     // DPI: a window moved to a lower DPI keeps a thicker frame than Windows
