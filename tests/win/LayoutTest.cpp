@@ -248,8 +248,8 @@ TEST(WindowLayout, BothWindows) {
         if (ExpectDesignToHold()) ExpectDesign(decrypt, ControlsOf(decrypt), {0, 0}, {275, 179});
     }
     // The user makes the text bigger while the windows are open: Windows
-    // tells every window, and the layout grows to the new font. (Not written
-    // to the registry: the change lasts as long as this process.)
+    // tells every window, and the layout grows to the new font. (Not saved:
+    // Wine keeps it for the session only, and the next row drops it.)
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
@@ -271,6 +271,10 @@ TEST(WindowLayout, BothWindows) {
         ExpectLaidOut(decrypt, ControlsOf(decrypt));
         ExpectOnScreen(decrypt);
     }
+    metrics.lfMessageFont.lfHeight = before;  // and back, before the next step
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+    for (TForm* form : {static_cast<TForm*>(&encrypt), static_cast<TForm*>(&decrypt)})
+        SendMessageW(form->Handle(), WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
 
     // Dragged onto a second monitor with a higher DPI: the fonts and the
     // layout follow. (Higher, because Wine draws every frame at the system's
@@ -320,6 +324,10 @@ void SetValue(HKEY root, const wchar_t* key, const wchar_t* name, DWORD type, co
 // behind the names the system and the program ask for, and the message font
 // (stored at 96 DPI; without it, the system's default, 8 points).
 void WriteSettings(const Configuration& c) {
+    // A setting changed without being saved (as the text-bigger check of the
+    // previous child does) lives on for the Wine session in this volatile
+    // key, ahead of the saved one: gone, the row's own settings count.
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Wine\\Temporary System Parameters");
     const DWORD dpi = static_cast<DWORD>(c.dpi);
     SetValue(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &dpi, sizeof(dpi));
     SetValue(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts",

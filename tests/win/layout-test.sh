@@ -16,7 +16,17 @@ trap finish EXIT
 
 rm -rf "$work"
 mkdir -p "$work"
-cp -a "$template" "$WINEPREFIX"
+# Hard links where the file system allows (the prefix is large, and nothing
+# here writes into its files but the registry, which gets copies of its own).
+if cp -al "$template" "$WINEPREFIX" 2>/dev/null; then
+    for reg in "$template"/*.reg; do
+        rm -f "$WINEPREFIX/${reg##*/}"
+        cp -p "$reg" "$WINEPREFIX/"
+    done
+else
+    rm -rf "$WINEPREFIX"
+    cp -a "$template" "$WINEPREFIX"
+fi
 status=0
 for screen in 1366x768 1920x1080; do
     Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
