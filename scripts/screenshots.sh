@@ -36,8 +36,8 @@ mkdir -p "$out" "$prefix/drive_c/windows/Fonts"
 cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/"
 tests/win/zh-locale.sh "$work/locale" >/dev/null
 wineserver -k 2>/dev/null || true  # the next Wine session starts in Chinese
-export LOCPATH=$work/locale  # first: the shell looks the locale up as LC_ALL is set
-export LC_ALL=zh_CN.UTF-8
+# Through env, so that this shell does not try to switch to the locale itself.
+wine() { env LOCPATH="$work/locale" LC_ALL=zh_CN.UTF-8 wine "$@"; }
 
 # display DPI: the scale and the fonts Wine reads when a program starts.
 display() {
