@@ -1,7 +1,8 @@
 // The start-up baseline of folderlock.exe: the same two windows with the same
 // 13 controls, texts, styles, positions and font, built straight on Win32 with
 // nothing else (no layout, no registry entry, no C++ library beyond the
-// compiler's own). It carries the program's manifest, so Windows gives it the
+// compiler's own), shown the same way: the encrypt window in front with the
+// focus in its first password box. It carries the program's manifest, so Windows gives it the
 // same common controls and DPI awareness. scripts/bench.sh times its start-up
 // next to folderlock.exe's: the ratio is what the program's own code costs.
 #include <windows.h>
@@ -81,6 +82,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                         scale(179), nullptr, nullptr, instance, nullptr),
     };
     int id = 100;
+    HWND firstBox = nullptr;
     for (const Control& c : kControls) {
         HWND control = CreateWindowExW(c.exStyle, c.className, c.text,
                                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | c.style, scale(c.left), scale(c.top),
@@ -88,12 +90,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (c.style & ES_PASSWORD) {
+            if (!firstBox) firstBox = control;
             SendMessageW(control, EM_SETPASSWORDCHAR, L'*', 0);
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
         }
     }
     ShowWindow(windows[0], SW_SHOW);
     SetForegroundWindow(windows[0]);
+    SetFocus(firstBox);
     UpdateWindow(windows[0]);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
