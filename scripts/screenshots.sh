@@ -14,6 +14,8 @@
 # tall as the Chinese Windows UI font's), Wine's own texts in Chinese (a
 # zh_CN locale: the message box button reads 确定), and Wine's Marlett font in
 # C:\windows\Fonts, without which the caption buttons are drawn as letters.
+# The driver takes only paths inside the prefix, so the program is copied
+# there first.
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -33,6 +35,7 @@ driver=$root/$build/tests/e2e/e2e_tests.exe
 . scripts/wine-session.sh
 wine_session screenshots
 mkdir -p "$out" "$prefix/drive_c/windows/Fonts"
+cp "$exe" "$prefix/drive_c/folderlock.exe"
 cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/"
 tests/win/zh-locale.sh "$work/locale" >/dev/null
 wineserver -k 2>/dev/null || true  # the next Wine session starts in Chinese
@@ -61,7 +64,7 @@ shot() {
     local name=$1 what=$2 folder=$3 rect left top right bottom
     # Into a file, not a pipe: the program left running holds the driver's
     # standard output open, so a pipe would never end.
-    wine "$driver" --show "$what" "$exe" "$folder" >"$work/$name.out" 2>/dev/null || true
+    wine "$driver" --show "$what" 'C:\folderlock.exe' "$folder" >"$work/$name.out" 2>/dev/null || true
     rect=$(tr -d '\r' <"$work/$name.out" | sed -n 's/^RECT //p')
     if [ -z "$rect" ]; then
         echo "error: the driver did not show the $what window" >&2

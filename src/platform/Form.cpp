@@ -2,7 +2,10 @@
 
 #include "platform/Application.h"
 #include "platform/Display.h"
+#include "platform/Exception.h"
 #include "platform/Layout.h"
+#include "platform/Text.h"
+#include "platform/WinError.h"
 
 #include <commctrl.h>
 
@@ -14,9 +17,10 @@ namespace {
 constexpr wchar_t kFormClass[] = L"FolderLockForm";
 constexpr int kAppIcon = 1;  // resource id of the application icon
 
+// Registers the forms' window class, once per process: a later call finds it
+// registered already. Raises Exception with the system's reason when the
+// class cannot be registered.
 void RegisterFormClass(WNDPROC proc) {
-    static bool registered = false;
-    if (registered) return;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.style = CS_DBLCLKS;
@@ -26,8 +30,18 @@ void RegisterFormClass(WNDPROC proc) {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kFormClass;
-    RegisterClassExW(&wc);
-    registered = true;
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        throw Exception(WideToUtf8(L"无法注册窗口类：" + SystemErrorText(GetLastError())));
+    }
+}
+
+// A window that CreateWindowExW could not make: the program cannot go on
+// with a null window. The call does not always set a reason (a window
+// procedure that refuses WM_NCCREATE or WM_CREATE sets none).
+[[noreturn]] void FailCreateWindow(const std::wstring& what) {
+    const DWORD error = GetLastError();
+    throw Exception(WideToUtf8(L"无法创建" + what + L"：" +
+                               (error != ERROR_SUCCESS ? SystemErrorText(error) : L"系统没有给出原因。")));
 }
 
 int ScaleTo(int pixels96, int dpi) { return MulDiv(pixels96, dpi, 96); }
@@ -81,24 +95,31 @@ DWORD TForm::Style() const {
 // control has at this font: controls, a frame's caption above the controls
 // inside it, and the client area around all of them.
 TForm::Arrangement TForm::Arrange(int dpi, HFONT font) const {
+    // One item per control, one per frame's caption, one for the client area.
+    const size_t controlCount = controls_.size();
+    size_t frameCount = 0;
+    for (const TControl* c : controls_) frameCount += c->IsFrame() ? 1 : 0;
+    std::vector<LayoutItem> items(controlCount + frameCount + 1);
+
     HDC dc = GetDC(nullptr);
     const HGDIOBJ oldFont = SelectObject(dc, font);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
-    std::vector<LayoutItem> items;
-    for (const TControl* c : controls_) {
+    for (size_t i = 0; i < controlCount; ++i) {
+        const TControl* c = controls_[i];
         const POINT at = c->FormPosition();
         const int left = ScaleTo(at.x, dpi), top = ScaleTo(at.y, dpi);
         const SIZE need = c->TextNeeds(dc, metrics, dpi);
-        items.push_back({{left, top, left + ScaleTo(c->Width, dpi), top + ScaleTo(c->Height, dpi)},
-                         static_cast<int>(need.cx), static_cast<int>(need.cy), c->IsFrame()});
+        items[i] = {{left, top, left + ScaleTo(c->Width, dpi), top + ScaleTo(c->Height, dpi)},
+                    static_cast<int>(need.cx), static_cast<int>(need.cy), c->IsFrame()};
     }
     SelectObject(dc, oldFont);
     ReleaseDC(nullptr, dc);
 
     // A frame's caption is drawn across its top line: the controls inside
-    // start a little below the caption's text.
-    const size_t controlCount = items.size();
+    // start a little below the caption's text. (A frame with nothing inside
+    // keeps an empty item.)
+    size_t next = controlCount;
     for (size_t f = 0; f < controlCount; ++f) {
         if (!items[f].container) continue;
         const LayoutBox frame = items[f].box;
@@ -110,8 +131,8 @@ TForm::Arrangement TForm::Arrange(int dpi, HFONT font) const {
                 firstInside = std::min(firstInside, b.top);
         }
         if (firstInside != INT_MAX && firstInside > frame.top)
-            items.push_back({{frame.left, frame.top, frame.right, firstInside}, 0,
-                             metrics.tmHeight + ScaleTo(4, dpi)});
+            items[next] = {{frame.left, frame.top, frame.right, firstInside}, 0, metrics.tmHeight + ScaleTo(4, dpi)};
+        ++next;
     }
 
     const RECT noClient = FrameAround(RECT{0, 0, 0, 0}, Style(), 0, dpi);
@@ -121,12 +142,11 @@ TForm::Arrangement TForm::Arrange(int dpi, HFONT font) const {
     const SIZE client = OuterWidth ? SIZE{ScaleTo(OuterWidth, dpi) - frameSize.cx,
                                           ScaleTo(OuterHeight, dpi) - frameSize.cy}
                                    : SIZE{ScaleTo(ClientWidth, dpi), ScaleTo(ClientHeight, dpi)};
-    items.push_back({{0, 0, client.cx, client.cy}, 0, 0, true});
+    items.back() = {{0, 0, client.cx, client.cy}, 0, 0, true};
 
     Arrangement arrangement{GrowLayout(items), {}};
     const LayoutBox grownClient = arrangement.controls.back();
     arrangement.window = {grownClient.Width() + frameSize.cx, grownClient.Height() + frameSize.cy};
-    arrangement.controls.resize(controlCount);  // the controls' own, without the frame captions and client
     return arrangement;
 }
 
@@ -141,8 +161,11 @@ void TForm::CreateHandle() {
     const RECT designed{Scale(Left), Scale(Top), Scale(Left) + arrangement.window.cx,
                         Scale(Top) + arrangement.window.cy};
     const RECT window = ToRect(MoveInside(ToBox(designed), ToBox(WorkAreaNear(designed))));
-    CreateWindowExW(0, kFormClass, Caption.c_str(), Style(), window.left, window.top, window.right - window.left,
-                    window.bottom - window.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    if (!CreateWindowExW(0, kFormClass, Caption.c_str(), Style(), window.left, window.top,
+                         window.right - window.left, window.bottom - window.top, nullptr, nullptr,
+                         GetModuleHandleW(nullptr), this)) {
+        FailCreateWindow(L"窗口“" + Caption + L"”");
+    }
     // With per-monitor DPI the window may have opened on a monitor whose DPI
     // is not the system's: laid out again at the monitor's own.
     if (const int dpi = WindowDpi(handle_); dpi != dpi_) {
@@ -161,6 +184,7 @@ void TForm::CreateHandle() {
                                      r.right - r.left, r.bottom - r.top, handle_,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), GetModuleHandleW(nullptr),
                                      nullptr);
+        if (!c->handle_) FailCreateWindow(L"窗口“" + Caption + L"”的控件");
         SendMessageW(c->handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         c->Created();
         SetWindowSubclass(c->handle_, &TForm::ControlProc, 1, reinterpret_cast<DWORD_PTR>(this));
@@ -314,8 +338,8 @@ LRESULT CALLBACK TForm::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     try {
         return form->HandleMessage(message, wParam, lParam);
-    } catch (const std::exception& error) {  // never unwind through user32
-        form->app_.ShowException(error);
+    } catch (...) {  // never unwind through user32, whatever was thrown
+        form->app_.HandleException();
         return 0;
     }
 }

@@ -54,7 +54,8 @@ private:
     friend class TControl;
 
     // The layout at one DPI and font: the controls' rectangles on the client
-    // area, in the order of controls_, and the window's outer size.
+    // area, in the order of controls_ (and after them the layout's own
+    // items), and the window's outer size.
     struct Arrangement {
         std::vector<LayoutBox> controls;
         SIZE window;

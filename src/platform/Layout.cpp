@@ -5,26 +5,28 @@
 namespace {
 
 // One axis of the layout: the room inserted at design positions. A position
-// at or beyond an insertion point moves on by its amount. (A handful of
-// insertions at most: a plain list.)
+// at or beyond an insertion point moves on by its amount. (At most one
+// insertion per item: a plain list.)
 class Stretch {
 public:
+    explicit Stretch(size_t items) : inserted_(items) {}
     int Shift(int at) const {
         int shift = 0;
-        for (const Insertion& i : inserted_)
-            if (i.at <= at) shift += i.amount;
+        for (size_t i = 0; i < count_; ++i)
+            if (inserted_[i].at <= at) shift += inserted_[i].amount;
         return shift;
     }
     // Room an item spanning [from, to) has now: its own size and whatever
     // was inserted inside it (its own far edge included).
     int Span(int from, int to) const { return to - from + Shift(to) - Shift(from); }
-    void Insert(int at, int amount) { inserted_.push_back({at, amount}); }
+    void Insert(int at, int amount) { inserted_[count_++] = {at, amount}; }
 
 private:
     struct Insertion {
-        int at, amount;
+        int at = 0, amount = 0;
     };
     std::vector<Insertion> inserted_;
+    size_t count_ = 0;
 };
 
 // One axis (left/right and needWidth, or top/bottom and needHeight). Inserts
@@ -32,7 +34,7 @@ private:
 // ever grows, so an item that fits keeps fitting. Then places every item.
 void GrowAxis(const std::vector<LayoutItem>& items, std::vector<LayoutBox>& boxes, int LayoutBox::*from,
               int LayoutBox::*to, int LayoutItem::*need) {
-    Stretch stretch;
+    Stretch stretch(items.size());
     for (const LayoutItem& item : items) {
         const int lacking = item.*need - stretch.Span(item.box.*from, item.box.*to);
         if (lacking > 0) stretch.Insert(item.box.*to, lacking);

@@ -11,9 +11,6 @@ constexpr wchar_t kEmptyPassword[] = L"密码不能为空，请输入你的密�
 constexpr wchar_t kMismatch[] = L"两次输入的密码不一致，请重新输入！";
 constexpr wchar_t kLocked[] = L"文件夹添加密码成功，请牢记您的密码！";
 
-// Both windows: a password the record cannot hold.
-constexpr wchar_t kUnencodable[] = L"密码中含有无法保存的字符（只能使用简体中文、英文字母、数字和常用符号），请重新输入！";
-
 // Decrypt window.
 constexpr wchar_t kUnlocked[] = L"文件夹解密成功！";
 constexpr wchar_t kWrongPassword[] = L"您输入的密码错误，请重新输入密码！";
