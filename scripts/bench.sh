@@ -2,9 +2,14 @@
 # Performance figures of folderlock.exe, printed as a Markdown table (for the
 # README). Measured, not asserted: no test fails on a figure.
 #   start-up  from CreateProcess until the window is visible and the program
-#             waits for input, folderlock.exe next to a minimal Win32 program
-#             that only opens a window (scripts/bench/MinimalWindow.cpp), taking
-#             turns under the same Wine; median of RUNS runs each, and the ratio;
+#             waits for input, folderlock.exe next to two plain Win32 programs,
+#             taking turns under the same Wine (median of RUNS runs each, and
+#             the ratios): one that builds the same two windows and 13 controls
+#             with the same manifest and nothing else
+#             (scripts/bench/PlainWindows.cpp), and one that only opens a
+#             window (scripts/bench/MinimalWindow.cpp); the ratio to the first
+#             is the median of the rounds' own ratios, steadier on a busy
+#             machine than the ratio of the medians (both are printed);
 #   lock      LockFolder, then UnlockFolder and RemovePasswordRecord, called
 #             from the lock library directly (scripts/bench/LockBench.cpp) on
 #             an empty folder and on one with 20,000 small files and a 1 GB
@@ -16,14 +21,14 @@
 #   memory    peak working set of each program with its window open;
 #   file      size of the release folderlock.exe and the DLLs it imports.
 # Usage: scripts/bench.sh [BUILD_DIR]     (default build/bench)
-#   RUNS=10 LOCK_RUNS=7; NO_BUILD=1 takes the programs in BUILD_DIR as they are.
+#   RUNS=21 LOCK_RUNS=7; NO_BUILD=1 takes the programs in BUILD_DIR as they are.
 # Builds with -DFOLDERLOCK_BENCH=ON (MinGW, MinSizeRel, as the release), runs
 # under Wine in a throwaway prefix with the tests' settings, on a private Xvfb.
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${1:-build/bench}
-runs=${RUNS:-10}
+runs=${RUNS:-21}
 lock_runs=${LOCK_RUNS:-7}
 cxx=x86_64-w64-mingw32-g++-posix
 objdump=x86_64-w64-mingw32-objdump
@@ -38,8 +43,12 @@ if [ "${NO_BUILD:-0}" != 1 ]; then
     fi
     cmake --build "$build" --target folderlock e2e_tests lock_bench >/dev/null
     "$cxx" -O2 -static -s -municode -mwindows scripts/bench/MinimalWindow.cpp -o "$build/MinimalWindow.exe"
+    (cd scripts/bench && x86_64-w64-mingw32-windres PlainWindows.rc -O coff -o "$root/$build/PlainWindows.res.o")
+    "$cxx" -std=c++20 -O2 -static -s -municode -mwindows scripts/bench/PlainWindows.cpp "$build/PlainWindows.res.o" \
+           -lgdi32 -o "$build/PlainWindows.exe"
 fi
 exe=$root/$build/folderlock.exe
+plain=$root/$build/PlainWindows.exe
 minimal=$root/$build/MinimalWindow.exe
 driver=$root/$build/tests/e2e/e2e_tests.exe
 lock_bench=$root/$build/bench/lock_bench.exe
@@ -49,8 +58,9 @@ wine_session bench
 
 # The driver starts only programs inside the prefix.
 cp "$exe" "$prefix/drive_c/folderlock.exe"
+cp "$plain" "$prefix/drive_c/PlainWindows.exe"
 cp "$minimal" "$prefix/drive_c/MinimalWindow.exe"
-programs=('C:\folderlock.exe' 'C:\MinimalWindow.exe')
+programs=('C:\folderlock.exe' 'C:\PlainWindows.exe' 'C:\MinimalWindow.exe')
 
 # One warm-up start of each, so that the first timed run does not pay for
 # Wine loading its own DLLs from disk.
@@ -63,7 +73,9 @@ wine "$driver" --bench-startup "$runs" "${programs[@]}" >"$work/startup.out" 2>"
 }
 startup() { tr -d '\r' <"$work/startup.out" | awk -v i="$1" -v f="$2" '$1 == "STARTUP" && $2 == i { print $f }'; }
 start_app=$(startup 0 3) start_app_min=$(startup 0 4) start_app_max=$(startup 0 5) peak_app=$(startup 0 6)
-start_min=$(startup 1 3) start_min_min=$(startup 1 4) start_min_max=$(startup 1 5) peak_min=$(startup 1 6)
+start_paired=$(startup 0 7)
+start_plain=$(startup 1 3) start_plain_min=$(startup 1 4) start_plain_max=$(startup 1 5) peak_plain=$(startup 1 6)
+start_min=$(startup 2 3) start_min_min=$(startup 2 4) start_min_max=$(startup 2 5) peak_min=$(startup 2 6)
 
 echo "lock and unlock: $lock_runs runs each..." >&2
 bench=$prefix/drive_c/bench
@@ -108,8 +120,9 @@ Measured $(date +%Y-%m-%d) under $(wine --version 2>/dev/null) on $(nproc) CPU(s
 
 | Figure | folderlock.exe | Baseline | Ratio |
 |---|---:|---:|---:|
-| Start-up until the window is shown and idle, median of $runs (ms) | $start_app (min $start_app_min, max $start_app_max) | $start_min (min $start_min_min, max $start_min_max), minimal window | $(ratio "$start_app" "$start_min") |
-| Peak working set, window open (KiB) | $peak_app | $peak_min, minimal window | $(ratio "$peak_app" "$peak_min") |
+| Start-up until the window is shown and idle, median of $runs (ms) | $start_app (min $start_app_min, max $start_app_max) | $start_plain (min $start_plain_min, max $start_plain_max), the same windows on plain Win32 | $start_paired (median of the $runs rounds' ratios; of the medians $(ratio "$start_app" "$start_plain")) |
+| Start-up, against a program that opens one empty window (ms) | $start_app | $start_min (min $start_min_min, max $start_min_max), minimal window | $(ratio "$start_app" "$start_min") |
+| Peak working set, window open (KiB) | $peak_app | $peak_plain, the same windows on plain Win32 | $(ratio "$peak_app" "$peak_plain") |
 | Lock + unlock, empty folder, median of $lock_runs (ms) | $(lock 0 5) (lock $(lock 0 3), unlock $(lock 0 4)) | | |
 | Lock + unlock, one 1 GB file, median of $lock_runs (ms) | $(lock 2 5) (lock $(lock 2 3), unlock $(lock 2 4)) | $(lock 0 5), empty folder | $(ratio "$(lock 2 5)" "$(lock 0 5)") |
 | Lock + unlock, $files files / 1 GB, median of $lock_runs (ms) | $(lock 1 5) (lock $(lock 1 3), unlock $(lock 1 4)) | $(lock 0 5), empty folder | $(ratio "$(lock 1 5)" "$(lock 0 5)") |

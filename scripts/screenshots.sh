@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Pictures of the program for the README:
-#   docs/screenshots/encrypt.png   the encrypt window, both passwords typed
-#   docs/screenshots/decrypt.png   the decrypt window on a locked folder
-#   docs/screenshots/message.png   the decrypt window with its wrong-password box
+# Pictures of the program for the README, at 100 % (96 DPI) and 150 % (144 DPI):
+#   docs/screenshots/encrypt.png, encrypt-150.png   the encrypt window, both passwords typed
+#   docs/screenshots/decrypt.png, decrypt-150.png   the decrypt window on a locked folder
+#   docs/screenshots/message.png, message-150.png   the decrypt window with its wrong-password box
 # Usage: scripts/screenshots.sh [BUILD_DIR]     (default build/windows)
 # Builds folderlock.exe and the test driver e2e_tests.exe there (MinGW,
 # MinSizeRel; NO_BUILD=1 takes them as they are), runs them under Wine in a throwaway
-# prefix with the tests' settings (CJK font, no window manager wait) on a
-# private Xvfb display, and captures the screen with ImageMagick's import,
-# cropped to the window. The driver leaves the program on screen and prints
-# the window's rectangle ("e2e_tests --show ..."); it takes only paths inside
-# the prefix, so the program is copied there first.
+# prefix with the tests' settings (no window manager wait) on a private Xvfb
+# display, and captures the screen with ImageMagick's import, cropped to the
+# window. The driver leaves the program on screen and prints the window's
+# rectangle ("e2e_tests --show ..."). The prefix is set up to look like a
+# Chinese Windows: Noto Sans CJK SC behind the UI font names (its line is as
+# tall as the Chinese Windows UI font's), Wine's own texts in Chinese (a
+# zh_CN locale: the message box button reads 确定), and Wine's Marlett font in
+# C:\windows\Fonts, without which the caption buttons are drawn as letters.
+# The driver takes only paths inside the prefix, so the program is copied
+# there first.
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -29,11 +34,29 @@ driver=$root/$build/tests/e2e/e2e_tests.exe
 
 . scripts/wine-session.sh
 wine_session screenshots
-mkdir -p "$out" "$prefix/drive_c/Photos" "$prefix/drive_c/Documents" "$prefix/drive_c/Music"
+mkdir -p "$out" "$prefix/drive_c/windows/Fonts"
 cp "$exe" "$prefix/drive_c/folderlock.exe"
-echo "a picture" >"$prefix/drive_c/Photos/holiday.jpg"
-echo "a letter" >"$prefix/drive_c/Documents/letter.txt"
-echo "a song" >"$prefix/drive_c/Music/song.mp3"
+cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/"
+tests/win/zh-locale.sh "$work/locale" >/dev/null
+wineserver -k 2>/dev/null || true  # the next Wine session starts in Chinese
+# Through env, so that this shell does not try to switch to the locale itself.
+wine() { env LOCPATH="$work/locale" LC_ALL=zh_CN.UTF-8 wine "$@"; }
+
+# display DPI: the scale and the fonts Wine reads when a program starts.
+display() {
+    local dpi hex name
+    dpi=$1 hex=$(printf '%08x' "$1")
+    {
+        printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%s\n\n' "$hex"
+        printf '[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts]\n'
+        printf '"LogPixels"=dword:%s\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n' "$hex"
+        for name in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "MS Sans Serif" "Segoe UI" "Microsoft YaHei UI"; do
+            printf '"%s"="Noto Sans CJK SC"\n' "$name"
+        done
+    } >"$work/display-$dpi.reg"
+    wine regedit "$work/display-$dpi.reg"
+    wineserver -w 2>/dev/null || true
+}
 
 # shot NAME WHAT FOLDER: shows WHAT (encrypt, decrypt, message) on FOLDER and
 # writes NAME.png.
@@ -55,6 +78,15 @@ shot() {
     wineserver -w 2>/dev/null || true
 }
 
-shot encrypt encrypt 'C:\Photos'
-shot decrypt decrypt 'C:\Documents'
-shot message message 'C:\Music'
+for scale in 100 150; do
+    dir=$prefix/drive_c/$scale
+    mkdir -p "$dir/Photos" "$dir/Documents" "$dir/Music"
+    echo "a picture" >"$dir/Photos/holiday.jpg"
+    echo "a letter" >"$dir/Documents/letter.txt"
+    echo "a song" >"$dir/Music/song.mp3"
+    suffix=; [ "$scale" = 100 ] || suffix=-$scale
+    display $((96 * scale / 100))
+    shot "encrypt$suffix" encrypt "C:\\$scale\\Photos"
+    shot "decrypt$suffix" decrypt "C:\\$scale\\Documents"
+    shot "message$suffix" message "C:\\$scale\\Music"
+done

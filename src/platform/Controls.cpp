@@ -1,6 +1,7 @@
 #include "platform/Controls.h"
 
 #include "platform/Application.h"
+#include "platform/Display.h"
 #include "platform/Form.h"
 
 TControl::TControl(TForm& owner) : owner_(owner) { owner.Register(*this); }
@@ -40,12 +41,28 @@ bool TControl::Focused() const { return handle_ && GetFocus() == handle_; }
 
 void TControl::Notify(WORD) {}
 
+SIZE TControl::TextNeeds(HDC, const TEXTMETRICW&, int) const { return {0, 0}; }
+
+SIZE TControl::CaptionExtent(HDC dc) const {
+    SIZE extent{0, 0};
+    GetTextExtentPoint32W(dc, Caption.c_str(), static_cast<int>(Caption.size()), &extent);
+    return extent;
+}
+
 DWORD TEdit::WindowStyle() const {
     return ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | (PasswordChar ? ES_PASSWORD : 0);
 }
 
 void TEdit::Created() {
     if (PasswordChar) SendMessageW(Handle(), EM_SETPASSWORDCHAR, PasswordChar, 0);
+    // No length limit: the edit control's own stops typing at 32,767 characters.
+    SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
+}
+
+// One line of the font inside the client edge (2 pixels each side) and the
+// control's own margin above and below the text.
+SIZE TEdit::TextNeeds(HDC, const TEXTMETRICW& font, int dpi) const {
+    return {0, font.tmHeight + 2 * MulDiv(4, dpi, 96)};
 }
 
 void TButton::Click() {
@@ -56,6 +73,26 @@ void TButton::Notify(WORD code) {
     if (code == BN_CLICKED) Click();
 }
 
+// The caption inside the button's 3-D edge and focus rectangle.
+SIZE TButton::TextNeeds(HDC dc, const TEXTMETRICW& font, int dpi) const {
+    return {CaptionExtent(dc).cx + 2 * MulDiv(8, dpi, 96), font.tmHeight + 2 * MulDiv(4, dpi, 96)};
+}
+
 void TLabel::Notify(WORD code) {
     if (code == STN_CLICKED && OnClick) Owner().Application().Invoke(OnClick);
+}
+
+COLORREF TLabel::TextColor() const {
+    if (HighContrast()) return GetSysColor(OnClick ? COLOR_HOTLIGHT : COLOR_WINDOWTEXT);
+    return FontColor != CLR_INVALID ? FontColor : TControl::TextColor();
+}
+
+SIZE TLabel::TextNeeds(HDC dc, const TEXTMETRICW& font, int) const {
+    return {CaptionExtent(dc).cx, font.tmHeight};
+}
+
+// The caption is drawn into the frame's top line, indented from its corner;
+// the room it needs above the controls inside is the form's to give.
+SIZE TGroupBox::TextNeeds(HDC dc, const TEXTMETRICW&, int dpi) const {
+    return {CaptionExtent(dc).cx + 2 * MulDiv(8, dpi, 96), 0};
 }

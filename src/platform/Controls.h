@@ -5,6 +5,8 @@
 // pixels at 96 DPI, relative to the parent: the form's client area, or a group
 // box (whose children are still child windows of the form, placed inside the
 // box, so that one Tab cycle runs through the whole window as it appears).
+// The designed size is the least a control gets: the form gives it more where
+// its text needs more at the form's font (TextNeeds).
 #pragma once
 
 #include <windows.h>
@@ -42,7 +44,8 @@ public:
     POINT FormPosition() const;
 
     virtual bool TakesFocus() const = 0;
-    virtual COLORREF FontColor() const { return CLR_INVALID; }
+    // The colour the form draws the control's text in.
+    virtual COLORREF TextColor() const { return GetSysColor(COLOR_WINDOWTEXT); }
     // A frame drawn around other controls: kept below them, and a click on
     // it is the frame's, not the form's.
     virtual bool IsFrame() const { return false; }
@@ -54,6 +57,10 @@ protected:
     virtual DWORD ExtendedStyle() const { return 0; }
     virtual void Created() {}        // the native window exists now
     virtual void Notify(WORD code);  // WM_COMMAND notification from the control
+    // The room the control's text needs, in pixels at dpi, with the form's
+    // font selected into dc (whose metrics are font); 0: no need that way.
+    virtual SIZE TextNeeds(HDC dc, const TEXTMETRICW& font, int dpi) const;
+    SIZE CaptionExtent(HDC dc) const;
 
 private:
     TForm& owner_;
@@ -71,6 +78,7 @@ protected:
     DWORD WindowStyle() const override;
     DWORD ExtendedStyle() const override { return WS_EX_CLIENTEDGE; }
     void Created() override;
+    SIZE TextNeeds(HDC dc, const TEXTMETRICW& font, int dpi) const override;
 };
 
 class TButton : public TControl {
@@ -83,19 +91,26 @@ protected:
     const wchar_t* WindowClass() const override { return L"BUTTON"; }
     DWORD WindowStyle() const override { return BS_PUSHBUTTON | WS_TABSTOP; }
     void Notify(WORD code) override;
+    SIZE TextNeeds(HDC dc, const TEXTMETRICW& font, int dpi) const override;
 };
 
+// One line of text. It is as wide and as high as its text needs, and at
+// least its designed size; the text is never wrapped.
 class TLabel : public TControl {
 public:
     using TControl::TControl;
-    COLORREF Color = CLR_INVALID; // font colour; CLR_INVALID: the window's
+    // Colour of the label's font; CLR_INVALID: the window text colour. Under
+    // high contrast a clickable label (a link) takes the system's link
+    // colour and any other the window text colour, whatever is set here.
+    COLORREF FontColor = CLR_INVALID;
     bool TakesFocus() const override { return false; }
-    COLORREF FontColor() const override { return Color; }
+    COLORREF TextColor() const override;
 
 protected:
     const wchar_t* WindowClass() const override { return L"STATIC"; }
-    DWORD WindowStyle() const override { return SS_LEFT | SS_NOTIFY | SS_NOPREFIX; }
+    DWORD WindowStyle() const override { return SS_LEFTNOWORDWRAP | SS_NOTIFY | SS_NOPREFIX; }
     void Notify(WORD code) override;
+    SIZE TextNeeds(HDC dc, const TEXTMETRICW& font, int dpi) const override;
 };
 
 class TGroupBox : public TControl {
@@ -107,4 +122,5 @@ public:
 protected:
     const wchar_t* WindowClass() const override { return L"BUTTON"; }
     DWORD WindowStyle() const override { return BS_GROUPBOX; }
+    SIZE TextNeeds(HDC dc, const TEXTMETRICW& font, int dpi) const override;
 };

@@ -1,13 +1,16 @@
 #include "platform/Form.h"
 
 #include "platform/Application.h"
+#include "platform/Display.h"
 #include "platform/Exception.h"
+#include "platform/Layout.h"
 #include "platform/Text.h"
 #include "platform/WinError.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -41,23 +44,18 @@ void RegisterFormClass(WNDPROC proc) {
                                (error != ERROR_SUCCESS ? SystemErrorText(error) : L"系统没有给出原因。")));
 }
 
-int ScreenDpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
-}
+int ScaleTo(int pixels96, int dpi) { return MulDiv(pixels96, dpi, 96); }
 
-// The system's message font (Segoe UI, Microsoft YaHei UI, ...), which Windows
-// links to a CJK font for the Chinese texts, at 9 points.
+// The user's message font (Microsoft YaHei UI on Chinese Windows, which
+// Windows links to a CJK font for the Chinese texts anyway), in the size the
+// user set.
 HFONT CreateUiFont(int dpi) {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-    LOGFONTW font = metrics.lfMessageFont;
-    font.lfHeight = -MulDiv(9, dpi, 72);
+    const LOGFONTW font = MessageFont(dpi);
     return CreateFontIndirectW(&font);
 }
+
+LayoutBox ToBox(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+RECT ToRect(const LayoutBox& b) { return {b.left, b.top, b.right, b.bottom}; }
 
 // Controls of one parent in tab order, each container followed by its own.
 void CollectInTabOrder(const TControl* parent, const std::vector<TControl*>& all, std::vector<TControl*>& out) {
@@ -85,31 +83,105 @@ TForm::~TForm() {
     if (font_) DeleteObject(font_);
 }
 
-int TForm::Scale(int pixels96) const { return MulDiv(pixels96, dpi_, 96); }
+int TForm::Scale(int pixels96) const { return ScaleTo(pixels96, dpi_); }
+
+DWORD TForm::Style() const {
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    if (SystemMenu) style |= WS_SYSMENU;
+    return style;
+}
+
+// The design scaled to dpi, then grown where a text needs more room than its
+// control has at this font: controls, a frame's caption above the controls
+// inside it, and the client area around all of them.
+TForm::Arrangement TForm::Arrange(int dpi, HFONT font) const {
+    // One item per control, one per frame's caption, one for the client area.
+    const size_t controlCount = controls_.size();
+    size_t frameCount = 0;
+    for (const TControl* c : controls_) frameCount += c->IsFrame() ? 1 : 0;
+    std::vector<LayoutItem> items(controlCount + frameCount + 1);
+
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ oldFont = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    for (size_t i = 0; i < controlCount; ++i) {
+        const TControl* c = controls_[i];
+        const POINT at = c->FormPosition();
+        const int left = ScaleTo(at.x, dpi), top = ScaleTo(at.y, dpi);
+        const SIZE need = c->TextNeeds(dc, metrics, dpi);
+        items[i] = {{left, top, left + ScaleTo(c->Width, dpi), top + ScaleTo(c->Height, dpi)},
+                    static_cast<int>(need.cx), static_cast<int>(need.cy), c->IsFrame()};
+    }
+    SelectObject(dc, oldFont);
+    ReleaseDC(nullptr, dc);
+
+    // A frame's caption is drawn across its top line: the controls inside
+    // start a little below the caption's text. (A frame with nothing inside
+    // keeps an empty item.)
+    size_t next = controlCount;
+    for (size_t f = 0; f < controlCount; ++f) {
+        if (!items[f].container) continue;
+        const LayoutBox frame = items[f].box;
+        int firstInside = INT_MAX;
+        for (size_t i = 0; i < controlCount; ++i) {
+            const LayoutBox& b = items[i].box;
+            if (i != f && b.left >= frame.left && b.right <= frame.right && b.top >= frame.top &&
+                b.bottom <= frame.bottom)
+                firstInside = std::min(firstInside, b.top);
+        }
+        if (firstInside != INT_MAX && firstInside > frame.top)
+            items[next] = {{frame.left, frame.top, frame.right, firstInside}, 0, metrics.tmHeight + ScaleTo(4, dpi)};
+        ++next;
+    }
+
+    const RECT noClient = FrameAround(RECT{0, 0, 0, 0}, Style(), 0, dpi);
+    const SIZE frameSize{noClient.right - noClient.left, noClient.bottom - noClient.top};
+    // A window designed by its outer size keeps the client area that size
+    // leaves at this DPI's frame.
+    const SIZE client = OuterWidth ? SIZE{ScaleTo(OuterWidth, dpi) - frameSize.cx,
+                                          ScaleTo(OuterHeight, dpi) - frameSize.cy}
+                                   : SIZE{ScaleTo(ClientWidth, dpi), ScaleTo(ClientHeight, dpi)};
+    items.back() = {{0, 0, client.cx, client.cy}, 0, 0, true};
+
+    Arrangement arrangement{GrowLayout(items), {}};
+    const LayoutBox grownClient = arrangement.controls.back();
+    arrangement.window = {grownClient.Width() + frameSize.cx, grownClient.Height() + frameSize.cy};
+    return arrangement;
+}
 
 void TForm::CreateHandle() {
     RegisterFormClass(&TForm::WndProc);
-    dpi_ = ScreenDpi();
+    dpi_ = SystemDpi();
     font_ = CreateUiFont(dpi_);
+    Arrangement arrangement = Arrange(dpi_, font_);
 
-    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    if (SystemMenu) style |= WS_SYSMENU;
-    RECT frame{0, 0, Scale(OuterWidth), Scale(OuterHeight)};
-    if (OuterWidth == 0) {
-        frame = RECT{0, 0, Scale(ClientWidth), Scale(ClientHeight)};
-        AdjustWindowRectEx(&frame, style, FALSE, 0);
-    }
-    if (!CreateWindowExW(0, kFormClass, Caption.c_str(), style, Scale(Left), Scale(Top), frame.right - frame.left,
-                         frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), this)) {
+    // At the designed position unless the window would not fit inside the
+    // work area there; then moved the least distance that makes it fit.
+    const RECT designed{Scale(Left), Scale(Top), Scale(Left) + arrangement.window.cx,
+                        Scale(Top) + arrangement.window.cy};
+    const RECT window = ToRect(MoveInside(ToBox(designed), ToBox(WorkAreaNear(designed))));
+    if (!CreateWindowExW(0, kFormClass, Caption.c_str(), Style(), window.left, window.top,
+                         window.right - window.left, window.bottom - window.top, nullptr, nullptr,
+                         GetModuleHandleW(nullptr), this)) {
         FailCreateWindow(L"窗口“" + Caption + L"”");
     }
+    // With per-monitor DPI the window may have opened on a monitor whose DPI
+    // is not the system's: laid out again at the monitor's own.
+    if (const int dpi = WindowDpi(handle_); dpi != dpi_) {
+        ResizeInsideWorkArea(Rescale(dpi));
+        arrangement = Arrange(dpi_, font_);
+    }
 
+    // Each new child window goes below its siblings, so creating the controls
+    // in stacking order stacks them without moving any afterwards.
     int id = 100;
-    for (TControl* c : controls_) {
-        const POINT at = c->FormPosition();
+    for (TControl* c : StackingOrder()) {
+        const size_t i = static_cast<size_t>(std::find(controls_.begin(), controls_.end(), c) - controls_.begin());
+        const RECT r = ToRect(arrangement.controls[i]);
         c->handle_ = CreateWindowExW(c->ExtendedStyle(), c->WindowClass(), c->Caption.c_str(),
-                                     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | c->WindowStyle(), Scale(at.x),
-                                     Scale(at.y), Scale(c->Width), Scale(c->Height), handle_,
+                                     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | c->WindowStyle(), r.left, r.top,
+                                     r.right - r.left, r.bottom - r.top, handle_,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), GetModuleHandleW(nullptr),
                                      nullptr);
         if (!c->handle_) FailCreateWindow(L"窗口“" + Caption + L"”的控件");
@@ -117,22 +189,46 @@ void TForm::CreateHandle() {
         c->Created();
         SetWindowSubclass(c->handle_, &TForm::ControlProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
-    ApplyTabOrder();
+}
+
+SIZE TForm::Rescale(int dpi) {
+    const HFONT oldFont = font_;
+    dpi_ = dpi;
+    font_ = CreateUiFont(dpi_);
+    const Arrangement arrangement = Arrange(dpi_, font_);
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        const HWND control = controls_[i]->handle_;
+        if (!control) continue;
+        const RECT r = ToRect(arrangement.controls[i]);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (oldFont) DeleteObject(oldFont);  // no control uses it any more
+    if (handle_) InvalidateRect(handle_, nullptr, TRUE);
+    return arrangement.window;
+}
+
+void TForm::RedrawAll() {
+    RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void TForm::ResizeInsideWorkArea(SIZE size) {
+    RECT now{};
+    GetWindowRect(handle_, &now);
+    const RECT wanted{now.left, now.top, now.left + size.cx, now.top + size.cy};
+    const RECT r = ToRect(MoveInside(ToBox(wanted), ToBox(WorkAreaNear(wanted))));
+    SetWindowPos(handle_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The dialog manager walks the z-order for Tab, so the focusable controls are
 // stacked in tab order; group boxes go to the bottom so they never cover the
 // controls drawn inside them.
-void TForm::ApplyTabOrder() {
+std::vector<TControl*> TForm::StackingOrder() const {
     std::vector<TControl*> order;
     CollectInTabOrder(nullptr, controls_, order);
-    std::stable_partition(order.begin(), order.end(),
-                          [](const TControl* c) { return !c->IsFrame(); });
-    HWND after = HWND_TOP;
-    for (TControl* c : order) {
-        SetWindowPos(c->handle_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        after = c->handle_;
-    }
+    std::stable_partition(order.begin(), order.end(), [](const TControl* c) { return !c->IsFrame(); });
+    return order;
 }
 
 void TForm::Show() {
@@ -194,10 +290,34 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetBkMode(dc, TRANSPARENT);
-        if (TControl* c = FindControl(reinterpret_cast<HWND>(lParam)); c && c->FontColor() != CLR_INVALID)
-            SetTextColor(dc, c->FontColor());
+        if (TControl* c = FindControl(reinterpret_cast<HWND>(lParam))) SetTextColor(dc, c->TextColor());
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
+    case WM_GETDPISCALEDSIZE: {
+        // Moving to a monitor with another DPI: the size our own layout needs
+        // there, which Windows then suggests in WM_DPICHANGED.
+        const int dpi = static_cast<int>(wParam);
+        const HFONT font = CreateUiFont(dpi);
+        const SIZE size = Arrange(dpi, font).window;
+        DeleteObject(font);
+        *reinterpret_cast<SIZE*>(lParam) = size;
+        return TRUE;
+    }
+    case WM_DPICHANGED: {
+        Rescale(LOWORD(wParam));
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(handle_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_SETTINGCHANGE:
+        // The user changed the message font or its size, or high contrast.
+        if (wParam == SPI_SETNONCLIENTMETRICS) ResizeInsideWorkArea(Rescale(dpi_));
+        if (wParam == SPI_SETHIGHCONTRAST) RedrawAll();
+        return DefWindowProcW(handle_, message, wParam, lParam);
+    case WM_SYSCOLORCHANGE:
+        RedrawAll();  // the labels take their colours from the system's when painted
+        return 0;
     default:
         return DefWindowProcW(handle_, message, wParam, lParam);
     }

@@ -1,5 +1,7 @@
 // TForm: a top-level window made of TControl fields. It creates the native
-// windows, scales the 96-DPI layout to the screen, keeps the Tab order of its
+// windows in the user's message font, scales the 96-DPI layout to the DPI of
+// its monitor and grows it where a text needs more room (Layout.h), opens
+// inside the work area, follows DPI and font changes, keeps the Tab order of its
 // controls, tracks which control has the focus (to raise OnExit when the
 // focus moves on within the form) and routes notifications to the controls'
 // handlers through the application, which reports any exception.
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/Layout.h"
 
 class TApplication;
 
@@ -22,7 +25,9 @@ public:
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;
 
-    // Window settings, read when the window is created (96-DPI pixels).
+    // Window settings, read when the window is created (96-DPI pixels). The
+    // position is kept unless the window would not fit inside the work area
+    // of its monitor; the size grows where a text needs more room.
     std::wstring Caption;
     int Left = 0, Top = 0;
     int ClientWidth = 0, ClientHeight = 0;  // used when OuterWidth is 0
@@ -42,14 +47,31 @@ public:
     TControl* ActiveControl() const;
 
     int Scale(int pixels96) const;
+    int Dpi() const { return dpi_; }
 
 private:
     friend class TApplication;
     friend class TControl;
 
+    // The layout at one DPI and font: the controls' rectangles on the client
+    // area, in the order of controls_ (and after them the layout's own
+    // items), and the window's outer size.
+    struct Arrangement {
+        std::vector<LayoutBox> controls;
+        SIZE window;
+    };
+    Arrangement Arrange(int dpi, HFONT font) const;
+    DWORD Style() const;
+    // Takes dpi and the message font at it, and lays the controls out again;
+    // returns the window size that the new layout needs.
+    SIZE Rescale(int dpi);
+    // Resizes the window keeping its top-left corner, inside the work area.
+    void ResizeInsideWorkArea(SIZE size);
+    void RedrawAll();
+
     void CreateHandle();
     void Register(TControl& control) { controls_.push_back(&control); }
-    void ApplyTabOrder();
+    std::vector<TControl*> StackingOrder() const;
     void FocusControl(TControl& control);
     void ControlFocused(HWND control);
     TControl* FindControl(HWND window) const;

@@ -95,7 +95,7 @@ TForm1::TForm1(TApplication& app) : TForm(app) {
 
     Label2.SetBounds(24, 152, 241, 13);
     Label2.Caption = kHomePageText;
-    Label2.Color = kBlue;
+    Label2.FontColor = kBlue;
     Label2.OnClick = [this] { Label2Click(); };
 
     OnCreate = [this] { FormCreate(); };

@@ -9,7 +9,9 @@
 //       "RECT left top right bottom" (scripts/screenshots.sh);
 //   e2e_tests --bench-startup RUNS EXE...
 //       times start-up until the window is visible and idle, and reads the
-//       peak working set, for each program in turn (scripts/bench.sh).
+//       peak working set, for each program in turn (scripts/bench.sh); prints
+//       "STARTUP i median min max peak-KiB paired", paired being the median
+//       of the ratios to the next program's time in the same round.
 // Their paths must lie inside the test prefix, on its drive C: ("--show"
 // locks FOLDER). Without these it runs the GoogleTest tests.
 #include "cipher/DES.h"
@@ -386,7 +388,10 @@ int BenchStartup(int runs, const std::vector<std::wstring>& exes) {
     std::vector<std::vector<double>> times(exes.size());
     std::vector<SIZE_T> peak(exes.size(), 0);
     for (int run = 0; run < runs; ++run) {
-        for (size_t i = 0; i < exes.size(); ++i) {
+        // Every other round in reverse order, so that no program always
+        // starts right after the same other one has ended.
+        for (size_t turn = 0; turn < exes.size(); ++turn) {
+            const size_t i = run % 2 == 0 ? turn : exes.size() - 1 - turn;
             LARGE_INTEGER start, shown;
             QueryPerformanceCounter(&start);
             DrivenProcess app(exes[i], {});  // returns after WaitForInputIdle
@@ -401,12 +406,20 @@ int BenchStartup(int runs, const std::vector<std::wstring>& exes) {
             app.WaitForExit();
         }
     }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
+    };
     for (size_t i = 0; i < exes.size(); ++i) {
-        std::vector<double>& t = times[i];
-        std::sort(t.begin(), t.end());
-        const double median = (t[(t.size() - 1) / 2] + t[t.size() / 2]) / 2;
-        std::printf("STARTUP %u %.1f %.1f %.1f %llu\n", static_cast<unsigned>(i), median, t.front(), t.back(),
-                    static_cast<unsigned long long>(peak[i] / 1024));
+        const std::vector<double>& t = times[i];
+        // Each program's time over the next one's in the same round: a slow
+        // phase of a busy machine hits both, so this is steadier than the
+        // ratio of the medians.
+        std::vector<double> paired;
+        for (int run = 0; run < runs && i + 1 < exes.size(); ++run) paired.push_back(t[run] / times[i + 1][run]);
+        std::printf("STARTUP %u %.1f %.1f %.1f %llu %.3f\n", static_cast<unsigned>(i), median(t),
+                    *std::min_element(t.begin(), t.end()), *std::max_element(t.begin(), t.end()),
+                    static_cast<unsigned long long>(peak[i] / 1024), paired.empty() ? 0.0 : median(paired));
     }
     std::fflush(stdout);
     return 0;

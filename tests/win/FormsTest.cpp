@@ -447,6 +447,54 @@ TEST_F(FormsTest, DoubleClickOnTheDecryptWindowRemovesTheMenu) {
     EXPECT_EQ(ListNames(root_), std::vector<std::wstring>{L"Photos."});
 }
 
+// The edit control's own limit would stop a pasted password at 32,767
+// characters.
+TEST_F(FormsTest, PasswordBoxesHaveNoLengthLimit) {
+    const std::wstring pasted(40000, L'x');
+    TForm1& encrypt = app_.CreateForm<TForm1>();
+    TForm2& decrypt = app_.CreateForm<TForm2>();
+    for (TEdit* edit : {&encrypt.Edit1, &encrypt.Edit2, &decrypt.Edit1}) {
+        SendMessageW(edit->Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
+        EXPECT_EQ(edit->Text().size(), pasted.size());
+    }
+}
+
+// The colour the window gives a label's text, as it paints it.
+COLORREF LabelColor(const TForm& form, const TLabel& label) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SetTextColor(dc, RGB(1, 2, 3));
+    SendMessageW(form.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(label.Handle()));
+    const COLORREF color = GetTextColor(dc);
+    DeleteDC(dc);
+    return color;
+}
+
+ULONG_PTR realSystemParametersInfo = 0;
+
+// The system as under a high-contrast theme (Wine cannot switch one on).
+BOOL WINAPI HighContrastOn(UINT action, UINT param, PVOID data, UINT flags) {
+    if (action == SPI_GETHIGHCONTRAST) {
+        static_cast<HIGHCONTRASTW*>(data)->dwFlags = HCF_HIGHCONTRASTON | HCF_AVAILABLE;
+        return TRUE;
+    }
+    return reinterpret_cast<decltype(&SystemParametersInfoW)>(realSystemParametersInfo)(action, param, data, flags);
+}
+
+TEST_F(FormsTest, LabelsInTheWindowTextColourAndTheLinkBlueOrHotLight) {
+    TForm1& form = ShowEncryptWindow(MakeFolder(L"Photos"));
+    const COLORREF windowText = GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_EQ(LabelColor(form, form.Label1), windowText);
+    EXPECT_EQ(LabelColor(form, form.Label4), windowText);
+    EXPECT_EQ(LabelColor(form, form.Label2), RGB(0, 0, 255));
+
+    ImportPatch patch("SystemParametersInfoW", reinterpret_cast<ULONG_PTR>(&HighContrastOn));
+    ASSERT_TRUE(patch.Active());
+    realSystemParametersInfo = patch.Original();
+    EXPECT_EQ(LabelColor(form, form.Label1), windowText);
+    EXPECT_EQ(LabelColor(form, form.Label2), GetSysColor(COLOR_HOTLIGHT));
+}
+
 // A path ending in "." that names no locked folder is never locked or written.
 TEST_F(FormsTest, DecryptLeavesAFolderThatIsNotLockedAlone) {
     const std::wstring folder = MakeFolder(L"Photos");

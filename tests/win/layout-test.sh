@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# layout-test.sh LAYOUT_TESTS_EXE TEMPLATE_PREFIX WORK_DIR
+# Runs the layout configurations (LayoutTest.cpp, Configurations.EveryRow) on
+# a 1366x768 and a 1920x1080 screen: a private Xvfb for each, and a copy of
+# the tests' prefix, since the rows rewrite its display settings.
+set -eu
+exe=$1 template=$2 work=$3
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" FOLDERLOCK_LAYOUT_OWN_PREFIX=1
+export WINEPREFIX=$work/prefix
+xvfb_pid=
+finish() {
+    wineserver -k 2>/dev/null || true
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap finish EXIT
+
+rm -rf "$work"
+mkdir -p "$work"
+# Hard links where the file system allows (the prefix is large, and nothing
+# here writes into its files but the registry, which gets copies of its own).
+if cp -al "$template" "$WINEPREFIX" 2>/dev/null; then
+    for reg in "$template"/*.reg; do
+        rm -f "$WINEPREFIX/${reg##*/}"
+        cp -p "$reg" "$WINEPREFIX/"
+    done
+else
+    rm -rf "$WINEPREFIX"
+    cp -a "$template" "$WINEPREFIX"
+fi
+status=0
+for screen in 1366x768 1920x1080; do
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    export DISPLAY=":$(head -n1 "$work/display")"
+    wine "$exe" --gtest_filter=Configurations.* --gtest_brief=1 || status=1
+    wineserver -k 2>/dev/null || true  # the next screen needs a new Wine session
+    wineserver -w 2>/dev/null || true
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+    rm -f "$work/display"
+done
+exit $status
