@@ -3,7 +3,7 @@
 # Runs apt-get update at most once. Needs root (or sudo).
 set -eu
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libssl-dev
-          g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth fonts-wqy-microhei
+          g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth fonts-wqy-microhei fonts-wine
           imagemagick locales)
 missing=()
 for p in "${packages[@]}"; do
