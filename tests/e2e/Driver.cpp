@@ -304,6 +304,28 @@ TEST_F(EndToEnd, EveryStartWritesTheMenuEntryAndTheWindowsRemoveIt) {
     EXPECT_EQ(0u, app.WaitForExit());
 }
 
+// The link line of the real program, copied into a folder of its own without
+// the user guide: a click names the guide's place beside that copy, and the
+// window stays open.
+TEST_F(EndToEnd, LinkLineSaysWhenTheUserGuideIsMissing) {
+    if (sizeof(FOLDERLOCK_HOME_PAGE) > 1) GTEST_SKIP() << "built with a home page: a click would open the browser";
+    const std::wstring programFolder = root_ + L"\\程序";
+    MakeDir(programFolder);
+    const std::wstring copy = programFolder + L"\\folderlock.exe";
+    ASSERT_TRUE(CopyFileW(FolderLockExe().c_str(), copy.c_str(), TRUE));
+    DrivenProcess app(copy, {folder_});
+    const EncryptWindow window = OpenEncryptWindow(app);
+    HWND link = ChildByText(window.form, L"Static", L"点击打开使用说明（程序旁的网页文件）");
+    ClickInto(link);
+    ExpectMessageBox(app, kBoxCaption,
+                     L"没有找到使用说明：" + programFolder +
+                         L"\\folderlock-guide.html\n使用说明随程序发布，请把压缩包中的 folderlock-guide.html "
+                         L"放到程序所在的文件夹。");
+    EXPECT_TRUE(app.Running());
+    Click(ChildByText(window.form, L"Button", L"退出"));
+    EXPECT_EQ(0u, app.WaitForExit());
+}
+
 // ---- Helper modes.
 
 void PrintRect(RECT rect) {
