@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release: folderlock.exe optimised for size (with link-time
-# optimisation) and stripped, packed with the README and the licence into
-# build/release/folderlock-<version>.zip.
+# optimisation) and stripped, packed with the user guide, the README and the
+# licence into build/release/folderlock-<version>.zip.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
