@@ -1,16 +1,21 @@
 # release_zip: folderlock-<version>.zip with the program, its Chinese user
 # guide (folderlock-guide.html, which the program's link line opens from its
-# own folder), the README and the licence, in the build folder. Build it from
-# a MinSizeRel configuration (scripts/release.sh), which is optimised for size
-# and stripped.
-add_custom_target(release_zip
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/release
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/release/folderlock
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:folderlock> ${PROJECT_SOURCE_DIR}/docs/folderlock-guide.html
-            ${PROJECT_SOURCE_DIR}/README.md
-            ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/release/folderlock/
-    COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/release
-            ${CMAKE_COMMAND} -E tar cf ${CMAKE_BINARY_DIR}/folderlock-${PROJECT_VERSION}.zip --format=zip folderlock
-    DEPENDS folderlock
-    COMMENT "Packing folderlock-${PROJECT_VERSION}.zip"
-    VERBATIM)
+# own folder), the README and the licence, and SHA256SUMS of the zip and the
+# program, in the build folder.
+# Build it from a MinSizeRel configuration (scripts/release.sh), which is
+# optimised for size and stripped. The zip's bytes depend only on its files
+# and the last commit's time (scripts/pack-release.py), so that anyone can
+# rebuild the release and compare.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+    add_custom_target(release_zip
+        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/pack-release.py
+                ${CMAKE_BINARY_DIR}/folderlock-${PROJECT_VERSION}.zip folderlock
+                $<TARGET_FILE:folderlock> ${PROJECT_SOURCE_DIR}/docs/folderlock-guide.html
+                ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+        DEPENDS folderlock
+        COMMENT "Packing folderlock-${PROJECT_VERSION}.zip and SHA256SUMS"
+        VERBATIM)
+else()
+    message(STATUS "No Python 3: the release_zip target is left out")
+endif()

@@ -4,6 +4,14 @@
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 if(MINGW)
     add_link_options(-static -static-libgcc -static-libstdc++)
+    # Hardening, explicit although recent linkers set it by default: ASLR with
+    # 64-bit addresses (relocations kept) and DEP.
+    add_link_options(-Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat)
+    # Reproducible: the same sources give the same bytes wherever and whenever
+    # they are built. No link time in the PE header, and source paths in the
+    # binary (__FILE__, debug information) relative to the checkout.
+    add_link_options(-Wl,--no-insert-timestamp)
+    add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
     # Release: small and stripped.
     string(APPEND CMAKE_CXX_FLAGS_MINSIZEREL " -ffunction-sections -fdata-sections")
     string(APPEND CMAKE_EXE_LINKER_FLAGS_MINSIZEREL " -Wl,--gc-sections -s")

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
+# scripts/release.sh [BUILD_DIR]
 # Builds the release: folderlock.exe optimised for size (with link-time
 # optimisation) and stripped, packed with the user guide, the README and the
-# licence into build/release/folderlock-<version>.zip.
+# licence into BUILD_DIR/folderlock-<version>.zip (BUILD_DIR: build/release),
+# with SHA256SUMS of the zip and the exe beside it. The build is reproducible:
+# built from the same commit anywhere, at any time, the files are the same
+# byte for byte (scripts/check-reproducible.sh shows it).
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DFOLDERLOCK_TESTS=OFF \
+build=${1:-build/release}
+# Times in the zip: those of the last commit, not of the build.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DFOLDERLOCK_TESTS=OFF \
       -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
-cmake --build build/release --target release_zip
-ls -l build/release/folderlock.exe build/release/folderlock-*.zip
+cmake --build "$build" --target release_zip
+ls -l "$build/folderlock.exe" "$build"/folderlock-*.zip
+cat "$build/SHA256SUMS"

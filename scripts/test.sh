@@ -4,6 +4,7 @@
 #   build/sanitize  the same under AddressSanitizer + UndefinedBehaviorSanitizer
 #   build/fuzz      libFuzzer targets (clang), each fuzzed for a bounded time
 #   build/windows   folderlock.exe and the Windows tests (MinGW-w64), run under Wine
+#   then the release of the last commit, built twice in clean clones and compared
 # Usage: scripts/test.sh
 set -eu
 cd "$(dirname "$0")/.."
@@ -46,5 +47,8 @@ if [ -z "${DISPLAY:-}" ]; then
     export DISPLAY=":$(head -n1 /tmp/folderlock-xvfb.$$)"
 fi
 ctest --test-dir build/windows -j "$jobs"
+
+step "reproducible release: two builds of the last commit compared"
+scripts/check-reproducible.sh
 
 step "all tests passed"

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "platform/Application.h"
+#include "platform/SystemLibrary.h"
 #include "ui/Main.h"
 #include "ui/Unit2.h"
 
@@ -18,6 +19,9 @@ void ReadStartPath() { StartPath = LastArgument(GetCommandLineW()); }
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // First, before any library is loaded on demand: none from the program's
+    // folder or the current directory.
+    RestrictLibrarySearchToSystemFolder();
     TApplication application;
     application.Title = L"鹭汀软件之文件加密";
     application.CreateForm<TForm1>();

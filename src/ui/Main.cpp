@@ -4,6 +4,7 @@
 #include "lock/FolderLock.h"
 #include "platform/Application.h"
 #include "platform/ProgramPath.h"
+#include "platform/SystemLibrary.h"
 #include "platform/Text.h"
 #include "shell/FolderMenu.h"
 #include "ui/HelpLink.h"
@@ -17,9 +18,10 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 // Opens url in the user's browser. shell32 is loaded only here, on a click:
 // linked at start-up it would bring in most of the shell's libraries and
-// slow every start of the program for a link that is rarely used.
+// slow every start of the program for a link that is rarely used. It comes
+// from the system folder only, never from a shell32.dll beside the program.
 void OpenInBrowser(const wchar_t* url) {
-    HMODULE shell = LoadLibraryW(L"shell32.dll");
+    HMODULE shell = LoadSystemLibrary(L"shell32.dll");
     if (!shell) return;
     using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
     const auto shellExecute =
