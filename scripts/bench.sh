@@ -43,12 +43,17 @@ lock_bench=$root/$build/bench/lock_bench.exe
 . scripts/wine-session.sh
 wine_session bench
 
+# The driver starts only programs inside the prefix.
+cp "$exe" "$prefix/drive_c/folderlock.exe"
+cp "$minimal" "$prefix/drive_c/MinimalWindow.exe"
+programs=('C:\folderlock.exe' 'C:\MinimalWindow.exe')
+
 # One warm-up start of each, so that the first timed run does not pay for
 # Wine loading its own DLLs from disk.
-wine "$driver" --bench-startup 1 "$exe" "$minimal" >/dev/null 2>&1 || true
+wine "$driver" --bench-startup 1 "${programs[@]}" >/dev/null 2>&1 || true
 
 echo "start-up: $runs runs each..." >&2
-wine "$driver" --bench-startup "$runs" "$exe" "$minimal" >"$work/startup.out" 2>"$work/startup.err" || {
+wine "$driver" --bench-startup "$runs" "${programs[@]}" >"$work/startup.out" 2>"$work/startup.err" || {
     cat "$work/startup.err" >&2
     exit 1
 }

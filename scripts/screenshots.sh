@@ -9,7 +9,8 @@
 # prefix with the tests' settings (CJK font, no window manager wait) on a
 # private Xvfb display, and captures the screen with ImageMagick's import,
 # cropped to the window. The driver leaves the program on screen and prints
-# the window's rectangle ("e2e_tests --show ...").
+# the window's rectangle ("e2e_tests --show ..."); it takes only paths inside
+# the prefix, so the program is copied there first.
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -29,6 +30,7 @@ driver=$root/$build/tests/e2e/e2e_tests.exe
 . scripts/wine-session.sh
 wine_session screenshots
 mkdir -p "$out" "$prefix/drive_c/Photos" "$prefix/drive_c/Documents" "$prefix/drive_c/Music"
+cp "$exe" "$prefix/drive_c/folderlock.exe"
 echo "a picture" >"$prefix/drive_c/Photos/holiday.jpg"
 echo "a letter" >"$prefix/drive_c/Documents/letter.txt"
 echo "a song" >"$prefix/drive_c/Music/song.mp3"
@@ -39,7 +41,7 @@ shot() {
     local name=$1 what=$2 folder=$3 rect left top right bottom
     # Into a file, not a pipe: the program left running holds the driver's
     # standard output open, so a pipe would never end.
-    wine "$driver" --show "$what" "$exe" "$folder" >"$work/$name.out" 2>/dev/null || true
+    wine "$driver" --show "$what" 'C:\folderlock.exe' "$folder" >"$work/$name.out" 2>/dev/null || true
     rect=$(tr -d '\r' <"$work/$name.out" | sed -n 's/^RECT //p')
     if [ -z "$rect" ]; then
         echo "error: the driver did not show the $what window" >&2

@@ -24,13 +24,21 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     RestrictLibrarySearchToSystemFolder();
     TApplication application;
     application.Title = L"鹭汀软件之文件加密";
-    application.CreateForm<TForm1>();
-    TForm2& form2 = application.CreateForm<TForm2>();
-    ReadStartPath();
-    // A locked folder's path ends in ".": only the decrypt window is shown.
-    if (!StartPath.empty() && StartPath.back() == L'.') {
-        application.ShowMainForm = false;
-        form2.Show();
+    // Handlers and window procedures report their own errors; what escapes
+    // start-up (a window that cannot be made, memory that runs out) is
+    // shown here before the program ends, never dropped in silence.
+    try {
+        application.CreateForm<TForm1>();
+        TForm2& form2 = application.CreateForm<TForm2>();
+        ReadStartPath();
+        // A locked folder's path ends in ".": only the decrypt window is shown.
+        if (!StartPath.empty() && StartPath.back() == L'.') {
+            application.ShowMainForm = false;
+            form2.Show();
+        }
+        return application.Run();
+    } catch (...) {
+        application.HandleException();
+        return 1;
     }
-    return application.Run();
 }

@@ -72,11 +72,17 @@ bool IsDirectory(const std::wstring& path) {
 
 }  // namespace
 
+// Code page 936 (GBK) holds simplified and traditional Chinese, kana, Greek,
+// Cyrillic and more; the text names some of what it does not hold.
+const wchar_t kUnencodablePassword[] =
+    L"密码中有 GBK 编码（代码页 936）里没有的字符，例如表情符号、韩文、泰文或部分生僻字；"
+    L"密码记录只能保存 GBK 中的字符。没有做任何改动，请重新输入。";
+
+std::optional<std::string> PasswordBytes(const std::wstring& password) { return WideToCp936(password); }
+
 std::string EncodePassword(const std::wstring& password) {
-    std::optional<std::string> bytes = WideToCp936(password);
-    if (!bytes) {
-        Fail(L"密码中有简体中文编码（GBK，代码页 936）无法表示的字符，请换一个密码。没有做任何改动。");
-    }
+    std::optional<std::string> bytes = PasswordBytes(password);
+    if (!bytes) Fail(kUnencodablePassword);
     return *bytes;
 }
 

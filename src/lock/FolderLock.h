@@ -11,13 +11,21 @@
 // and leaves the folder as it was before the call.
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Key text of the password record's cipher, the same for every folder.
 extern const char RecordKey[];
 
-// The password's bytes in code page 936; raises Exception when a character
-// has no form there.
+// The password as the record holds it: its bytes in code page 936. nullopt
+// when a character has no form there (it would be stored changed): the one
+// check of every password, before anything is written or compared.
+std::optional<std::string> PasswordBytes(const std::wstring& password);
+
+// What the user is told about a password that PasswordBytes refuses.
+extern const wchar_t kUnencodablePassword[];
+
+// PasswordBytes, raising Exception (kUnencodablePassword) instead of nullopt.
 std::string EncodePassword(const std::wstring& password);
 
 // folderPath: the folder under its plain name.

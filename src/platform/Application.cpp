@@ -7,6 +7,14 @@
 
 #include <string_view>
 
+namespace {
+
+// The text for a throw that is no std::exception (an int, a string literal):
+// it carries no message of its own.
+constexpr wchar_t kUnknownError[] = L"发生了未知错误，当前操作已中止。";
+
+}  // namespace
+
 TApplication::TApplication() {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
@@ -83,10 +91,20 @@ void TApplication::ShowException(const std::exception& error) {
     MessageBox(text, Title, MB_ICONERROR);
 }
 
+void TApplication::HandleException() noexcept {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        MessageBox(kUnknownError, Title, MB_ICONERROR);
+    }
+}
+
 void TApplication::Invoke(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const std::exception& error) {
-        ShowException(error);
+    } catch (...) {
+        HandleException();
     }
 }

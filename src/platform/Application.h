@@ -2,7 +2,8 @@
 // first one created is the main window), runs the message loop, turns a quit
 // request into the loop's end once the running handler has returned, and is
 // the one place where message boxes are shown and where an exception that
-// escapes an event handler is reported to the user.
+// escapes an event handler, a window procedure or start-up is reported to the
+// user.
 #pragma once
 
 #include <windows.h>
@@ -66,8 +67,13 @@ public:
     // the error icon.
     void ShowException(const std::exception& error);
 
-    // Runs an event handler; an exception that escapes it is shown by
-    // ShowException and goes no further.
+    // Shows the exception being handled; to be called only inside a catch
+    // block. A std::exception goes to ShowException, anything else thrown
+    // gets a general text: no throw may pass unreported.
+    void HandleException() noexcept;
+
+    // Runs an event handler; whatever escapes it is shown by HandleException
+    // and goes no further.
     void Invoke(const std::function<void()>& handler);
 
 private:

@@ -1,6 +1,9 @@
 #include "platform/Form.h"
 
 #include "platform/Application.h"
+#include "platform/Exception.h"
+#include "platform/Text.h"
+#include "platform/WinError.h"
 
 #include <commctrl.h>
 
@@ -11,9 +14,10 @@ namespace {
 constexpr wchar_t kFormClass[] = L"FolderLockForm";
 constexpr int kAppIcon = 1;  // resource id of the application icon
 
+// Registers the forms' window class, once per process: a later call finds it
+// registered already. Raises Exception with the system's reason when the
+// class cannot be registered.
 void RegisterFormClass(WNDPROC proc) {
-    static bool registered = false;
-    if (registered) return;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.style = CS_DBLCLKS;
@@ -23,8 +27,18 @@ void RegisterFormClass(WNDPROC proc) {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kFormClass;
-    RegisterClassExW(&wc);
-    registered = true;
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        throw Exception(WideToUtf8(L"无法注册窗口类：" + SystemErrorText(GetLastError())));
+    }
+}
+
+// A window that CreateWindowExW could not make: the program cannot go on
+// with a null window. The call does not always set a reason (a window
+// procedure that refuses WM_NCCREATE or WM_CREATE sets none).
+[[noreturn]] void FailCreateWindow(const std::wstring& what) {
+    const DWORD error = GetLastError();
+    throw Exception(WideToUtf8(L"无法创建" + what + L"：" +
+                               (error != ERROR_SUCCESS ? SystemErrorText(error) : L"系统没有给出原因。")));
 }
 
 int ScreenDpi() {
@@ -85,8 +99,10 @@ void TForm::CreateHandle() {
         frame = RECT{0, 0, Scale(ClientWidth), Scale(ClientHeight)};
         AdjustWindowRectEx(&frame, style, FALSE, 0);
     }
-    CreateWindowExW(0, kFormClass, Caption.c_str(), style, Scale(Left), Scale(Top), frame.right - frame.left,
-                    frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    if (!CreateWindowExW(0, kFormClass, Caption.c_str(), style, Scale(Left), Scale(Top), frame.right - frame.left,
+                         frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), this)) {
+        FailCreateWindow(L"窗口“" + Caption + L"”");
+    }
 
     int id = 100;
     for (TControl* c : controls_) {
@@ -96,6 +112,7 @@ void TForm::CreateHandle() {
                                      Scale(at.y), Scale(c->Width), Scale(c->Height), handle_,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), GetModuleHandleW(nullptr),
                                      nullptr);
+        if (!c->handle_) FailCreateWindow(L"窗口“" + Caption + L"”的控件");
         SendMessageW(c->handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         c->Created();
         SetWindowSubclass(c->handle_, &TForm::ControlProc, 1, reinterpret_cast<DWORD_PTR>(this));
@@ -201,8 +218,8 @@ LRESULT CALLBACK TForm::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     try {
         return form->HandleMessage(message, wParam, lParam);
-    } catch (const std::exception& error) {  // never unwind through user32
-        form->app_.ShowException(error);
+    } catch (...) {  // never unwind through user32, whatever was thrown
+        form->app_.HandleException();
         return 0;
     }
 }

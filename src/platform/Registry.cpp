@@ -17,10 +17,17 @@ constexpr DWORD kMaxKeyName = 255;
 // Deletes path below base: first, with the key open, each subkey's tree from
 // the last index down to the first (counting down keeps the indices of the
 // subkeys not yet visited valid even when one of them cannot be deleted),
-// then the key itself, whether or not it could be opened.
-bool DeleteTree(HKEY base, const std::wstring& path) {
+// then the key itself, whether or not it could be opened. When the key
+// stays, the first failure met is its reason: a subkey that could not go
+// explains why the key could not go after it.
+LSTATUS DeleteTree(HKEY base, const std::wstring& path) {
+    LSTATUS firstFailure = ERROR_SUCCESS;
+    const auto note = [&firstFailure](LSTATUS status) {
+        if (firstFailure == ERROR_SUCCESS && status != ERROR_SUCCESS) firstFailure = status;
+    };
     HKEY opened = nullptr;
-    if (RegOpenKeyExW(base, path.c_str(), 0, KEY_ALL_ACCESS, &opened) == ERROR_SUCCESS) {
+    const LSTATUS openStatus = RegOpenKeyExW(base, path.c_str(), 0, KEY_ALL_ACCESS, &opened);
+    if (openStatus == ERROR_SUCCESS) {
         UniqueHKey key;
         *key.put() = opened;
         DWORD count = 0;
@@ -32,14 +39,17 @@ bool DeleteTree(HKEY base, const std::wstring& path) {
             std::wstring name(std::max(longest, kMaxKeyName) + 1, L'\0');
             for (DWORD index = count; index-- > 0;) {
                 DWORD size = static_cast<DWORD>(name.size());
-                if (RegEnumKeyExW(key.get(), index, name.data(), &size, nullptr, nullptr, nullptr, nullptr) ==
-                    ERROR_SUCCESS) {
-                    DeleteTree(key.get(), name.substr(0, size));
-                }
+                const LSTATUS enumStatus =
+                    RegEnumKeyExW(key.get(), index, name.data(), &size, nullptr, nullptr, nullptr, nullptr);
+                note(enumStatus == ERROR_SUCCESS ? DeleteTree(key.get(), name.substr(0, size)) : enumStatus);
             }
         }
+    } else if (openStatus != ERROR_FILE_NOT_FOUND) {
+        note(openStatus);
     }
-    return RegDeleteKeyW(base, path.c_str()) == ERROR_SUCCESS;
+    const LSTATUS status = RegDeleteKeyW(base, path.c_str());
+    if (status == ERROR_SUCCESS) return ERROR_SUCCESS;
+    return firstFailure != ERROR_SUCCESS ? firstFailure : status;
 }
 
 }  // namespace
@@ -67,4 +77,11 @@ void TRegistry::WriteString(const std::wstring& name, const std::wstring& value)
     }
 }
 
-bool TRegistry::DeleteKey(const std::wstring& path) { return DeleteTree(root_, path); }
+LSTATUS TRegistry::DeleteKey(const std::wstring& path) { return DeleteTree(root_, path); }
+
+bool TRegistry::KeyExists(const std::wstring& path) const {
+    HKEY opened = nullptr;
+    const LSTATUS status = RegOpenKeyExW(root_, path.c_str(), 0, KEY_QUERY_VALUE, &opened);
+    if (status == ERROR_SUCCESS) RegCloseKey(opened);
+    return status != ERROR_FILE_NOT_FOUND;
+}

@@ -37,9 +37,13 @@ public:
     void WriteString(const std::wstring& name, const std::wstring& value);
 
     // Deletes path below the root with everything below it: subkeys first,
-    // deepest first, among siblings the last-listed first. True when the key
-    // itself was deleted.
-    bool DeleteKey(const std::wstring& path);
+    // deepest first, among siblings the last-listed first. ERROR_SUCCESS when
+    // the key itself was deleted; otherwise the reason of the first deletion
+    // that failed (ERROR_FILE_NOT_FOUND when there was no such key).
+    LSTATUS DeleteKey(const std::wstring& path);
+
+    // Whether path exists below the root, also when it may not be opened.
+    bool KeyExists(const std::wstring& path) const;
 
 private:
     HKEY root_;

@@ -1,11 +1,15 @@
 // The folder context-menu entry: its two registry keys, written at every
 // start and deleted on request. The registry work itself is TRegistry's; the
-// message box is the application's.
+// message box is the application's, and so is the error box that shows a
+// removal that failed.
 #include "shell/FolderMenu.h"
 
 #include "platform/Application.h"
+#include "platform/Exception.h"
 #include "platform/ProgramPath.h"
 #include "platform/Registry.h"
+#include "platform/Text.h"
+#include "platform/WinError.h"
 
 #include <string>
 
@@ -35,6 +39,21 @@ void WriteDefaultValue(const std::wstring& path, const std::wstring& value) {
     if (userClasses.OpenKey(kUserClasses + path, true)) userClasses.WriteString(L"", value);
 }
 
+// Deletes the entry's key tree at path below root. When the key is still
+// there afterwards, raises Exception with where it stays (place, followed by
+// path) and the system's reason: the removal is reported as done only when
+// it is.
+void DeleteEntry(HKEY root, const std::wstring& path, const std::wstring& place) {
+    TRegistry registry(root);
+    const LSTATUS status = registry.DeleteKey(path);
+    if (!registry.KeyExists(path)) return;
+    std::wstring text = L"未能删除系统右键菜单，" + place + path + L"\n" +
+                        (status != ERROR_SUCCESS ? SystemErrorText(status) : std::wstring(L"系统没有给出原因。"));
+    // The machine's copy, below HKEY_LOCAL_MACHINE, is the administrators'.
+    if (root == HKEY_CLASSES_ROOT && status == ERROR_ACCESS_DENIED) text += L"\n删除所有用户的菜单项需要管理员权限。";
+    throw Exception(WideToUtf8(text));
+}
+
 }  // namespace
 
 void RegisterFolderMenu() {
@@ -49,8 +68,9 @@ void RegisterFolderMenu() {
 void RemoveFolderMenu(TApplication& app) {
     // The per-user copy goes first: while it exists, HKEY_CLASSES_ROOT shows
     // it in place of the machine's, and the deletion through
-    // HKEY_CLASSES_ROOT would reach it rather than the machine's copy.
-    TRegistry(HKEY_CURRENT_USER).DeleteKey(kUserClasses + kMenuKey);
-    TRegistry(HKEY_CLASSES_ROOT).DeleteKey(kMenuKey);
+    // HKEY_CLASSES_ROOT would reach it rather than the machine's copy (so
+    // while it stays, there is no use trying that one).
+    DeleteEntry(HKEY_CURRENT_USER, kUserClasses + kMenuKey, L"当前用户的菜单项仍在：HKEY_CURRENT_USER\\");
+    DeleteEntry(HKEY_CLASSES_ROOT, kMenuKey, L"所有用户的菜单项仍在：HKEY_CLASSES_ROOT\\");
     app.MessageBox(L"成功删除系统右键菜单！", L"成功", MB_ICONINFORMATION);
 }

@@ -11,6 +11,8 @@ class TApplication;
 // skipped without a word; a value that cannot be written raises Exception.
 void RegisterFolderMenu();
 
-// Deletes the entry's key tree from both places and reports it to the user
-// through the application's message box, whether or not anything was there.
+// Deletes the entry's key tree from both places (the per-user one first) and
+// reports the removal through the application's message box when the entry
+// is gone from both, also when nothing was there. When it stays somewhere,
+// raises Exception naming that place and the system's reason instead.
 void RemoveFolderMenu(TApplication& app);

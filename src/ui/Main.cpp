@@ -5,7 +5,6 @@
 #include "platform/Application.h"
 #include "platform/ProgramPath.h"
 #include "platform/SystemLibrary.h"
-#include "platform/Text.h"
 #include "shell/FolderMenu.h"
 #include "ui/HelpLink.h"
 #include "ui/Messages.h"
@@ -30,6 +29,15 @@ void OpenInBrowser(const wchar_t* url) {
 }
 
 }  // namespace
+
+std::optional<std::string> TypedPassword(TEdit& edit) {
+    std::optional<std::string> bytes = PasswordBytes(edit.Text());
+    if (!bytes) {
+        edit.Owner().Application().MessageBox(kUnencodablePassword, msg::kCaption, MB_ICONWARNING);
+        edit.SetFocus();
+    }
+    return bytes;
+}
 
 TForm1::TForm1(TApplication& app) : TForm(app) {
     Caption = L"文件夹加密-鹭汀软件2.0";
@@ -88,9 +96,11 @@ TForm1::TForm1(TApplication& app) : TForm(app) {
     OnShow = [this] { FormShow(); };
 }
 
+// FolderPath first: a registry failure raises out of RegisterFolderMenu, and
+// the folder that was given must stay usable whatever became of the menu.
 void TForm1::FormCreate() {
-    RegisterFolderMenu();
     FolderPath = LastArgument(GetCommandLineW());
+    RegisterFolderMenu();
 }
 
 void TForm1::FormShow() { Edit1.SetFocus(); }
@@ -113,12 +123,8 @@ void TForm1::Button1Click() {
         Edit2.SetFocus();
         return;
     }
-    const std::optional<std::string> password = WideToCp936(Edit2.Text());
-    if (!password) {
-        app.MessageBox(msg::kUnencodable, msg::kCaption, MB_ICONWARNING);
-        Edit2.SetFocus();
-        return;
-    }
+    const std::optional<std::string> password = TypedPassword(Edit2);
+    if (!password) return;
     // A failure raises: the error box shows why, the folder is as it was, and
     // the window stays open with both texts for another try.
     LockFolder(FolderPath, *password);

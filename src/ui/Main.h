@@ -6,11 +6,16 @@
 
 #include "platform/Form.h"
 
+#include <optional>
 #include <string>
 
 // The folder both windows act on: the last command-line argument, set while
 // the encrypt window is created; empty without an argument.
 extern std::wstring FolderPath;
+
+// The password typed into edit as the record holds it. When a character has
+// no form there: the warning, the focus back into edit, and nullopt.
+std::optional<std::string> TypedPassword(TEdit& edit);
 
 class TForm1 : public TForm {
 public:

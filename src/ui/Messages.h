@@ -14,9 +14,6 @@ constexpr wchar_t kLocked[] = L"文件夹添加密码成功，请牢记您的密
 constexpr wchar_t kGuideMissing[] = L"没有找到使用说明：";  // + path + hint
 constexpr wchar_t kGuideMissingHint[] = L"\n使用说明随程序发布，请把压缩包中的 folderlock-guide.html 放到程序所在的文件夹。";
 
-// Both windows: a password the record cannot hold.
-constexpr wchar_t kUnencodable[] = L"密码中含有无法保存的字符（只能使用简体中文、英文字母、数字和常用符号），请重新输入！";
-
 // Decrypt window.
 constexpr wchar_t kUnlocked[] = L"文件夹解密成功！";
 constexpr wchar_t kWrongPassword[] = L"您输入的密码错误，请重新输入密码！";

@@ -48,12 +48,8 @@ void TForm2::Button1Click() {
         app.MessageBox(msg::kNoLockedFolder, msg::kCaption, MB_ICONWARNING);
         return;
     }
-    const std::optional<std::string> typed = WideToCp936(Edit1.Text());
-    if (!typed) {
-        app.MessageBox(msg::kUnencodable, msg::kCaption, MB_ICONWARNING);
-        Edit1.SetFocus();
-        return;
-    }
+    const std::optional<std::string> typed = TypedPassword(Edit1);
+    if (!typed) return;
     // A path that ends in "." but names no locked folder (perhaps a plain
     // folder of that name) is left alone: nothing is written or renamed.
     if (!LockedFolderExists(FolderPath)) {

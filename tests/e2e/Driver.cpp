@@ -10,7 +10,8 @@
 //   e2e_tests --bench-startup RUNS EXE...
 //       times start-up until the window is visible and idle, and reads the
 //       peak working set, for each program in turn (scripts/bench.sh).
-// Without these it runs the GoogleTest tests.
+// Their paths must lie inside the test prefix, on its drive C: ("--show"
+// locks FOLDER). Without these it runs the GoogleTest tests.
 #include "cipher/DES.h"
 #include "e2e/Driving.h"  // <windows.h> first
 #include "e2e/Disk.h"
@@ -196,7 +197,9 @@ TEST_F(EndToEnd, SecondBoxKeepsTheFocusWhileThePasswordsDiffer) {
                 << "the focus goes back to the second box; " << app.FocusReport(window.form);
         } else {
             EXPECT_TRUE(app.WaitForFocus(window.form, quit)) << app.FocusReport(window.form);
-            Sleep(500);
+            // The focus has moved; once the program has handled that move
+            // to its end, a warning would be on screen.
+            WaitUntilHandled(window.form);
             EXPECT_EQ(nullptr, app.MessageBoxWindow());
         }
     }
@@ -376,6 +379,28 @@ void PrintRect(RECT rect) {
     std::fflush(stdout);
 }
 
+// The helper modes lock the folder they are given and start the programs,
+// so they take only paths inside the test prefix: on its drive C: once every
+// link is followed. Under Wine a Linux path is reached through Z:, the
+// machine's own root, and so are links in drive_c such as the user's
+// Desktop. Gives the path as the system resolves it; raises otherwise.
+std::wstring PathInPrefix(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw DriveError(L"no such file or folder: " + path);
+    std::wstring resolved(32768, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(file, resolved.data(), static_cast<DWORD>(resolved.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(file);
+    resolved.resize(length < resolved.size() ? length : 0);
+    const std::wstring driveC = L"\\\\?\\C:\\";
+    if (resolved.size() <= driveC.size() ||
+        CompareStringOrdinal(resolved.c_str(), static_cast<int>(driveC.size()), driveC.c_str(),
+                             static_cast<int>(driveC.size()), TRUE) != CSTR_EQUAL)
+        throw DriveError(path + L" is not inside the test prefix's drive C: (it is " + resolved + L")");
+    return resolved.substr(4);
+}
+
 int Show(const std::wstring& what, const std::wstring& exe, const std::wstring& folder) {
     FolderLockExe() = exe;
     RECT rect{};
@@ -384,6 +409,7 @@ int Show(const std::wstring& what, const std::wstring& exe, const std::wstring& 
         const EncryptWindow window = OpenEncryptWindow(app);
         SetText(window.first, L"secret");
         SetText(window.second, L"secret");
+        PaintNow(window.form);  // drawn before the caller captures it
         GetWindowRect(window.form, &rect);
         app.Detach();
     } else if (what == L"decrypt" || what == L"message") {
@@ -392,19 +418,21 @@ int Show(const std::wstring& what, const std::wstring& exe, const std::wstring& 
         HWND edit = nullptr;
         HWND form = OpenDecryptWindow(app, &edit);
         SetText(edit, L"wrong");
+        PaintNow(form);
         GetWindowRect(form, &rect);
         if (what == L"message") {
             Click(ChildByText(form, L"Button", L"解密"));
-            RECT box{};
-            GetWindowRect(app.WaitForMessageBox().window, &box);
-            UnionRect(&rect, &rect, &box);
+            const HWND box = app.WaitForMessageBox().window;
+            PaintNow(box);
+            RECT boxRect{};
+            GetWindowRect(box, &boxRect);
+            UnionRect(&rect, &rect, &boxRect);
         }
         app.Detach();
     } else {
         std::fprintf(stderr, "--show encrypt|decrypt|message EXE FOLDER\n");
         return 2;
     }
-    Sleep(500);  // let the window paint before the caller captures it
     PrintRect(rect);
     return 0;
 }
@@ -458,7 +486,7 @@ int wmain(int argc, wchar_t** argv) {
                 std::fprintf(stderr, "--show encrypt|decrypt|message EXE FOLDER\n");
                 return 2;
             }
-            return Show(args[2], WindowsPath(args[3]), WindowsPath(args[4]));
+            return Show(args[2], PathInPrefix(args[3]), PathInPrefix(args[4]));
         }
         if (args.size() >= 2 && args[1] == L"--bench-startup") {
             if (args.size() < 4 || _wtoi(args[2].c_str()) < 1) {
@@ -466,7 +494,7 @@ int wmain(int argc, wchar_t** argv) {
                 return 2;
             }
             std::vector<std::wstring> exes;
-            for (size_t i = 3; i < args.size(); ++i) exes.push_back(WindowsPath(args[i]));
+            for (size_t i = 3; i < args.size(); ++i) exes.push_back(PathInPrefix(args[i]));
             return BenchStartup(_wtoi(args[2].c_str()), exes);
         }
     } catch (const std::exception& error) {

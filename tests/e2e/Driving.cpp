@@ -215,6 +215,20 @@ void SetText(HWND control, const std::wstring& text) {
         throw DriveError(L"cannot set the text of a control to \"" + text + L"\"");
 }
 
+void WaitUntilHandled(HWND window, DWORD timeoutMs) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result))
+        throw DriveError(L"window \"" + WindowText(window) + L"\" did not answer within " +
+                         std::to_wstring(timeoutMs / 1000) + L" s");
+}
+
+// RDW_UPDATENOW sends the paint messages, and a sent message returns only
+// once it has been handled, also in another program.
+void PaintNow(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    WaitUntilHandled(window);
+}
+
 void Click(HWND button) {
     if (!PostMessageW(button, BM_CLICK, 0, 0)) throw DriveError(L"cannot click \"" + WindowText(button) + L"\"");
 }

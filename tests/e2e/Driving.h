@@ -100,6 +100,16 @@ HWND ChildByText(HWND parent, const std::wstring& className, const std::wstring&
 std::wstring WindowText(HWND window);
 void SetText(HWND control, const std::wstring& text);
 
+// Returns once window's thread has finished what it was doing and is back
+// at a message loop (its own or a modal box's): a message sent from another
+// thread is handled only there. Raises when that takes over timeoutMs.
+// After an action that the program handles in one go (a key press, a focus
+// change), the program's answer to it is complete then.
+void WaitUntilHandled(HWND window, DWORD timeoutMs = kWaitMs);
+
+// Has window and its controls painted now, and waits until they have been.
+void PaintNow(HWND window);
+
 // Presses a button the way a mouse click does (BM_CLICK), posted so that the
 // driver does not wait for a modal box the click opens.
 void Click(HWND button);

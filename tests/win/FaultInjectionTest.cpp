@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <optional>
@@ -76,6 +77,14 @@ enum class Mode {
     DiskLost,  // the at-th file call and every one after it fail
 };
 
+// One file call of a run, in order: the handle a write or flush went to,
+// the flags of a MoveFileExW.
+struct Event {
+    Call call;
+    HANDLE handle = nullptr;
+    DWORD flags = 0;
+};
+
 // Which call fails, and what the calls of the run were.
 struct Faults {
     Mode mode = Mode::None;
@@ -86,6 +95,7 @@ struct Faults {
     int total = 0;
     bool injected = false;
     std::string log;  // the calls in order, a failed one marked "!"
+    std::vector<Event> events;  // the calls in order
     // What another program writes as a new file of the name that the next
     // CreateFileW with CREATE_NEW asks for, just before that call runs.
     std::optional<std::string> appears;
@@ -103,9 +113,10 @@ Function Real(Call call) {
     return reinterpret_cast<Function>(real[call]);
 }
 
-// Counts the call and decides whether it fails; a failing call has its
-// error set as last error.
-bool Fails(Call call) {
+// Counts and records the call and decides whether it fails; a failing call
+// has its error set as last error.
+bool Fails(Call call, HANDLE handle = nullptr, DWORD flags = 0) {
+    faults.events.push_back({call, handle, flags});
     ++faults.counts[call];
     ++faults.total;
     bool fail = false;
@@ -157,7 +168,7 @@ BOOL WINAPI ReadStandIn(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPO
 
 // A failing write is cut short: its first half reaches the file.
 BOOL WINAPI WriteStandIn(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
-    if (!Fails(kWrite)) return Real<decltype(&WriteFile)>(kWrite)(file, data, size, written, overlapped);
+    if (!Fails(kWrite, file)) return Real<decltype(&WriteFile)>(kWrite)(file, data, size, written, overlapped);
     const DWORD error = GetLastError();
     DWORD part = 0;
     Real<decltype(&WriteFile)>(kWrite)(file, data, size / 2, &part, overlapped);
@@ -167,12 +178,12 @@ BOOL WINAPI WriteStandIn(HANDLE file, LPCVOID data, DWORD size, LPDWORD written,
 }
 
 BOOL WINAPI FlushStandIn(HANDLE file) {
-    if (Fails(kFlush)) return FALSE;
+    if (Fails(kFlush, file)) return FALSE;
     return Real<decltype(&FlushFileBuffers)>(kFlush)(file);
 }
 
 BOOL WINAPI ReplaceStandIn(LPCWSTR from, LPCWSTR to, DWORD flags) {
-    if (Fails(kReplace)) return FALSE;
+    if (Fails(kReplace, nullptr, flags)) return FALSE;
     return Real<decltype(&MoveFileExW)>(kReplace)(from, to, flags);
 }
 
@@ -493,9 +504,9 @@ protected:
                 EXPECT_TRUE(asBefore || asFinished || ownCutShort)
                     << "dat.ini is a mixture: " << Show(after.datIni) << "\nbefore: " << Show(before.datIni)
                     << "\nlocked: " << Show(finished.datIni);
-                if (!asBefore && error) {
-                    EXPECT_TRUE(Says(*error, L"dat.ini")) << *error;
-                }
+            }
+            if (error) {
+                ExpectLockErrorToMatchTheDisk(scenario.action, *error, attempt.calls, before, finished, after);
             }
             break;
         case Action::DecryptRight:
@@ -522,6 +533,32 @@ protected:
             }
             break;
         }
+        }
+    }
+
+    // The error of a lock that did not happen, as the disk found after it
+    // calls for: before the rename was tried, the record write failed and
+    // took itself back (a file it was creating may be left cut short when
+    // deleting it failed too); after a failed rename, the error says
+    // whether dat.ini was restored, and that must be what is on the disk.
+    void ExpectLockErrorToMatchTheDisk(Action action, const Box& error, const Faults& calls, const FolderState& before,
+                                       const FolderState& finished, const FolderState& after) const {
+        if (calls.counts[kMove] == 0) {
+            // The error box adds a final "." to a text that ends in a letter.
+            const std::wstring unableToWrite = L"Unable to write to " + folder_ + L"\\dat.ini";
+            EXPECT_EQ(error.text, unableToWrite + (action == Action::EncryptWindow ? L"." : L""));
+            return;
+        }
+        const std::wstring head = L"无法加密文件夹“" + folder_ + L"”：";
+        const std::wstring restored = L"\n文件夹没有加密，保持原名，其中的 dat.ini 已恢复原状。";
+        const std::wstring notRestored =
+            L"\n文件夹没有加密，保持原名；但其中的 dat.ini 未能恢复原状，现在存有这次写入的密码记录。";
+        EXPECT_TRUE(error.text.starts_with(head)) << error;
+        if (after.datIni == before.datIni) {
+            EXPECT_TRUE(error.text.ends_with(restored)) << "dat.ini is as before: " << error;
+        } else {
+            EXPECT_TRUE(error.text.ends_with(notRestored)) << "dat.ini is not as before: " << error;
+            EXPECT_EQ(Show(after.datIni), Show(finished.datIni)) << "the error says dat.ini holds the new record";
         }
     }
 
@@ -599,6 +636,39 @@ TEST_F(FaultInjectionTest, DiskLostAtEachStep) {
         Faults plan;
         plan.mode = Mode::DiskLost;
         for (plan.at = 1; RunAndCheck(scenario, finished, plan).injected; ++plan.at) {}
+    }
+}
+
+// The record is on the disk before the folder is renamed: every file the
+// lock wrote to is flushed after its last write and before the rename, and
+// a dat.ini that is replaced is replaced write-through. Otherwise a crash
+// just after the rename could leave the folder locked without its record.
+TEST_F(FaultInjectionTest, RecordIsFlushedBeforeTheRename) {
+    for (const Scenario& scenario : kScenarios) {
+        if (IsDecrypt(scenario.action)) continue;
+        SCOPED_TRACE(scenario.name);
+        Prepare(scenario);
+        const Attempt attempt = Run(scenario, Faults{});
+        ASSERT_TRUE(attempt.after.locked);
+        SCOPED_TRACE("calls: " + attempt.calls.log);
+        const std::vector<Event>& events = attempt.calls.events;
+        const auto rename = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.call == kMove; });
+        ASSERT_NE(rename, events.end()) << "the folder was renamed without MoveFileW";
+        ASSERT_EQ(std::count_if(events.begin(), events.end(), [](const Event& e) { return e.call == kMove; }), 1);
+        int writes = 0;
+        for (auto call = events.begin(); call != rename; ++call) {
+            if (call->call == kWrite) {
+                ++writes;
+                const HANDLE file = call->handle;
+                EXPECT_TRUE(std::any_of(call + 1, rename,
+                                        [file](const Event& e) { return e.call == kFlush && e.handle == file; }))
+                    << "a write not flushed before the rename";
+            }
+            if (call->call == kReplace) {
+                EXPECT_NE(call->flags & MOVEFILE_WRITE_THROUGH, 0u) << "dat.ini replaced without write-through";
+            }
+        }
+        EXPECT_GT(writes, 0) << "the record was written before the rename";
     }
 }
 

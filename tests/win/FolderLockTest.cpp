@@ -295,16 +295,37 @@ TEST_F(FolderLockTest, RefusedPaths) {
 }
 
 // A password that code page 936 cannot hold would be stored changed; it is
-// refused before anything is written.
+// refused before anything is written, with a text that names what is
+// refused: the examples it gives are refused, and what code page 936 holds
+// beyond simplified Chinese (traditional characters, kana, Greek, Cyrillic)
+// is not.
 TEST_F(FolderLockTest, PasswordWithoutCodePage936Form) {
     const std::wstring folder = MakeFolder(L"Photos");
-    for (const std::wstring& password : {std::wstring(L"abc\U0001F600"), std::wstring(L"한국어"),
-                                         std::wstring(L"\u0E01\u0E02")}) {
-        SCOPED_TRACE(WideToUtf8(password));
-        EXPECT_TRUE(Contains(ErrorOf([&] { EncodePassword(password); }), L"代码页 936"));
-        EXPECT_TRUE(Contains(ErrorOf([&] { LockFolder(folder, password); }), L"没有做任何改动"));
-        EXPECT_EQ(Names{L"Photos"}, ListNames(root_));
-        EXPECT_FALSE(Exists(folder + L"\\dat.ini"));
+    const struct {
+        const wchar_t* what;
+        std::wstring password;
+        bool refused;
+    } cases[] = {
+        {L"emoji", L"abc\U0001F600", true},
+        {L"Korean", L"한국어", true},
+        {L"Thai", L"\u0E01\u0E02", true},
+        {L"a rare character (CJK extension B)", L"\U00020000", true},
+        {L"traditional Chinese", L"繁體密碼", false},
+        {L"kana", L"ひらがなカタカナ", false},
+        {L"Greek", L"αβγΩ", false},
+        {L"Cyrillic", L"пароль", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.what));
+        EXPECT_EQ(!PasswordBytes(c.password).has_value(), c.refused);
+        if (c.refused) {
+            EXPECT_EQ(ErrorOf([&] { EncodePassword(c.password); }), WideToUtf8(kUnencodablePassword));
+            EXPECT_EQ(ErrorOf([&] { LockFolder(folder, c.password); }), WideToUtf8(kUnencodablePassword));
+            EXPECT_EQ(Names{L"Photos"}, ListNames(root_));
+            EXPECT_FALSE(Exists(folder + L"\\dat.ini"));
+        } else {
+            EXPECT_EQ(Cp936ToWide(EncodePassword(c.password)), c.password) << "held unchanged";
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/Application.h"
 #include "platform/Exception.h"
+#include "platform/Text.h"
+#include "platform/WinError.h"
 #include "win/ImportPatch.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +167,13 @@ DWORD WINAPI LongModuleFileName(HMODULE, LPWSTR buffer, DWORD size) {
 using Shown = std::tuple<std::wstring, std::wstring, unsigned>;
 const Shown kRemovedMessage{L"成功删除系统右键菜单！", L"成功", 0x40u};
 
+// The error of a removal that leaves the machine-wide entry: where it stays,
+// then (between the two) the system's reason, then for a refused access who
+// may delete it.
+const std::wstring kStaysForAllUsers = L"未能删除系统右键菜单，所有用户的菜单项仍在：HKEY_CLASSES_ROOT\\Folder\\Shell\\devadu";
+const std::wstring kAdministratorsOnly = L"\n删除所有用户的菜单项需要管理员权限。";
+
+
 class FolderMenuTest : public ::testing::Test {
 protected:
     // The scratch keys live under the real HKEY_CURRENT_USER, opened before
@@ -207,10 +216,12 @@ protected:
     void Redirect(HKEY predefined, HKEY to) { ASSERT_EQ(ERROR_SUCCESS, RegOverridePredefKey(predefined, to)); }
 
     // Makes the existing key path below base readable but not writable: it
-    // no longer opens with KEY_ALL_ACCESS. Deleting it and changing its
-    // permissions stay allowed, so that it can be cleaned up.
-    void LockKey(HKEY base, const std::wstring& path) {
-        SetPermissions(base, path, L"D:P(A;;KRSDWD;;;WD)");
+    // no longer opens with KEY_ALL_ACCESS. Changing its permissions stays
+    // allowed, so that it can be cleaned up, and so does deleting it unless
+    // canDelete is false (a user's right below another user's or the
+    // machine's keys).
+    void LockKey(HKEY base, const std::wstring& path, bool canDelete = true) {
+        SetPermissions(base, path, canDelete ? L"D:P(A;;KRSDWD;;;WD)" : L"D:P(A;;KRWD;;;WD)");
         locked_.emplace_back(base, path);
     }
 
@@ -424,7 +435,8 @@ TEST_F(FolderMenuTest, RemoveGoesOnPastASubkeyThatCannotBeDeleted) {
     WriteTree(HKEY_CLASSES_ROOT, entry);
     LockKey(classes_, kMenuKey + L"\\b");
 
-    RemoveFolderMenu(app_);
+    EXPECT_EQ(WideToUtf8(kStaysForAllUsers + L"\n" + SystemErrorText(ERROR_ACCESS_DENIED) + kAdministratorsOnly),
+              ThrownMessage([this] { RemoveFolderMenu(app_); }));
 
     const Tree left = {
         {L"Folder", {}},
@@ -434,7 +446,48 @@ TEST_F(FolderMenuTest, RemoveGoesOnPastASubkeyThatCannotBeDeleted) {
         {kMenuKey + L"\\b\\inner", {}},
     };
     EXPECT_EQ(left, ReadTree(HKEY_CLASSES_ROOT));
-    EXPECT_EQ(std::vector<Shown>{kRemovedMessage}, shown_);
+    EXPECT_TRUE(shown_.empty()) << "no success shown while the entry stays";
+}
+
+// An entry that cannot be deleted (a machine-wide one without administrator
+// rights, or a per-user one that a user may not delete) is never reported
+// removed: the error names where it stays and why. While the per-user copy
+// stays, the classes root would show that same copy, so it is left alone.
+TEST_F(FolderMenuTest, RemoveSaysWhereTheEntryStays) {
+    const struct {
+        const char* name;
+        Tree classes, user;
+        bool lockClasses, lockUser;  // the entry's keys there: no right to delete them
+        std::wstring error;
+    } cases[] = {
+        {"machine-wide entry, no right to delete it", WithEntry({}, L""), {}, true, false,
+         kStaysForAllUsers + L"\n" + SystemErrorText(ERROR_ACCESS_DENIED) + kAdministratorsOnly},
+        {"per-user entry removed, the machine-wide one stays", WithEntry({}, L""), WithEntry({}, kUserClasses), true,
+         false, kStaysForAllUsers + L"\n" + SystemErrorText(ERROR_ACCESS_DENIED) + kAdministratorsOnly},
+        {"per-user entry stays", WithEntry({}, L""), WithEntry({}, kUserClasses), false, true,
+         L"未能删除系统右键菜单，当前用户的菜单项仍在：HKEY_CURRENT_USER\\Software\\Classes\\Folder\\Shell\\devadu\n" +
+             SystemErrorText(ERROR_ACCESS_DENIED)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        WriteTree(HKEY_CLASSES_ROOT, c.classes);
+        WriteTree(HKEY_CURRENT_USER, c.user);
+        if (c.lockClasses) {
+            LockKey(classes_, kCommandKey, false);
+            LockKey(classes_, kMenuKey, false);
+        }
+        if (c.lockUser) {
+            LockKey(user_, kUserClasses + kCommandKey, false);
+            LockKey(user_, kUserClasses + kMenuKey, false);
+        }
+
+        EXPECT_EQ(WideToUtf8(c.error), ThrownMessage([this] { RemoveFolderMenu(app_); }));
+
+        EXPECT_EQ(c.classes, ReadTree(HKEY_CLASSES_ROOT));
+        EXPECT_EQ(c.lockUser ? c.user : WithoutEntry(c.user, kUserClasses), ReadTree(HKEY_CURRENT_USER));
+        EXPECT_TRUE(shown_.empty()) << "no success shown while the entry stays";
+    }
 }
 
 // A removal lasts until the next start, which writes the entry again.

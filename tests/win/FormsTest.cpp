@@ -2,6 +2,7 @@
 // WM_CHAR, keys and clicks sent as window messages, message boxes captured
 // through the application object, and the folder checked on disk.
 #include <windows.h>
+#include <sddl.h>
 
 #include "lock/FolderLock.h"
 #include "platform/Application.h"
@@ -34,7 +35,7 @@ const Box kNoFolder{msg::kNoFolder, msg::kCaption, MB_ICONWARNING};
 const Box kEmpty{msg::kEmptyPassword, msg::kCaption, MB_ICONWARNING};
 const Box kMismatch{msg::kMismatch, msg::kCaption, MB_ICONWARNING};
 const Box kLocked{msg::kLocked, msg::kCaption, MB_ICONINFORMATION};
-const Box kUnencodable{msg::kUnencodable, msg::kCaption, MB_ICONWARNING};
+const Box kUnencodable{kUnencodablePassword, msg::kCaption, MB_ICONWARNING};
 const Box kUnlocked{msg::kUnlocked, msg::kCaption, MB_ICONINFORMATION};
 const Box kWrong{msg::kWrongPassword, msg::kCaption, MB_ICONWARNING};
 const Box kMenuRemoved{L"成功删除系统右键菜单！", L"成功", MB_ICONINFORMATION};
@@ -119,20 +120,49 @@ TEST_F(FormsTest, CreatingTheEncryptWindowWritesTheMenuEntry) {
 
 LSTATUS WINAPI RefuseSetValue(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD) { return ERROR_ACCESS_DENIED; }
 
-// A registry error while the window is created is shown, the rest of the
-// creation handler is skipped, and start-up goes on with the window.
-TEST_F(FormsTest, MenuWriteErrorDuringCreationIsShownAndStartUpGoesOn) {
+// The command line that GetCommandLineW reports while a CommandLinePatch lives.
+std::wstring commandLine;
+LPWSTR WINAPI FakeCommandLine() { return commandLine.data(); }
+
+// The program started as the context menu starts it: "<exe>" "<argument>".
+class CommandLinePatch {
+public:
+    explicit CommandLinePatch(const std::wstring& argument)
+        : patch_("GetCommandLineW", reinterpret_cast<ULONG_PTR>(&FakeCommandLine)) {
+        commandLine = L"\"C:\\Tools\\folderlock.exe\" \"" + argument + L"\"";
+    }
+    bool Active() const { return patch_.Active(); }
+
+private:
+    ImportPatch patch_;
+};
+
+// A registry error while the window is created is shown, start-up goes on
+// with the window, and the folder given on the command line can still be
+// locked: the error must not take it away.
+TEST_F(FormsTest, MenuWriteErrorDuringCreationIsShownAndTheFolderStaysUsable) {
+    const std::wstring folder = MakeFolder(L"Photos");
     FolderPath.clear();
+    TForm1* form = nullptr;
     {
+        CommandLinePatch arguments(folder);
         ImportPatch patch("RegSetValueExW", reinterpret_cast<ULONG_PTR>(&RefuseSetValue));
-        ASSERT_TRUE(patch.Active());
-        TForm1& form = app_.CreateForm<TForm1>();
-        EXPECT_EQ(app_.MainForm(), &form);
-        EXPECT_NE(form.Handle(), nullptr);
+        ASSERT_TRUE(arguments.Active() && patch.Active());
+        form = &app_.CreateForm<TForm1>();
+        EXPECT_EQ(app_.MainForm(), form);
+        EXPECT_NE(form->Handle(), nullptr);
     }
     EXPECT_EQ(TakeBoxes(), (std::vector<Box>{{L"Failed to set data for ''", kTitle, MB_ICONERROR}}));
-    EXPECT_TRUE(FolderPath.empty());
+    EXPECT_EQ(FolderPath, folder);
     app_.CreateForm<TForm2>();  // start-up goes on
+
+    form->Show();
+    Pump();
+    form->Edit1.SetText(L"abc");
+    form->Edit2.SetText(L"abc");
+    Click(form->Button1);
+    EXPECT_EQ(TakeBoxes(), std::vector<Box>{kLocked});
+    EXPECT_EQ(ListNames(root_), std::vector<std::wstring>{L"Photos."});
 }
 
 // The link line says what it opens. Built without an address, a click with no
@@ -327,6 +357,47 @@ TEST_F(FormsTest, RemoveMenuButtonReportsEveryTimeAndKeepsTheWindow) {
     EXPECT_FALSE(ScratchRegistry::KeyExists(HKEY_CLASSES_ROOT, kMenuKey));
     EXPECT_FALSE(app_.Terminated());
     EXPECT_TRUE(form.Visible());
+}
+
+// Sets the permissions of a key below HKEY_CLASSES_ROOT (an SDDL text).
+void SetKeyPermissions(const std::wstring& path, const wchar_t* sddl) {
+    PSECURITY_DESCRIPTOR security = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &security, nullptr));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, WRITE_DAC, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, security), ERROR_SUCCESS);
+    RegCloseKey(key);
+    LocalFree(security);
+}
+
+// An entry that stays (here: no right to delete it, as for a machine-wide
+// entry without administrator rights) is never reported removed: both
+// windows show the error instead of the success message, and stay open.
+TEST_F(FormsTest, RemovingAnEntryThatStaysShowsTheErrorInBothWindows) {
+    const std::wstring folder = LockedFolder(L"Photos", "abc");
+    TForm2& decrypt = ShowDecryptWindow(folder + L".");
+    TForm1& encrypt = static_cast<TForm1&>(*app_.MainForm());
+    const std::wstring commandKey = std::wstring(kMenuKey) + L"\\command";
+    constexpr wchar_t kReadOnly[] = L"D:P(A;;KRWD;;;WD)";  // read and change permissions: no delete
+    SetKeyPermissions(commandKey, kReadOnly);
+    SetKeyPermissions(kMenuKey, kReadOnly);
+
+    SendMessageW(decrypt.Handle(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
+    Click(encrypt.Button2);
+
+    const std::wstring stays = L"未能删除系统右键菜单，所有用户的菜单项仍在：HKEY_CLASSES_ROOT\\" + std::wstring(kMenuKey);
+    const std::vector<Box> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const Box& box : boxes) {
+        EXPECT_EQ(box.text.substr(0, stays.size() + 1), stays + L"\n") << WideToUtf8(box.text);
+        EXPECT_EQ(box.caption, kTitle);
+        EXPECT_EQ(box.flags, static_cast<unsigned>(MB_ICONERROR));
+    }
+    EXPECT_TRUE(ScratchRegistry::KeyExists(HKEY_CLASSES_ROOT, commandKey));
+    EXPECT_FALSE(app_.Terminated());
+    EXPECT_TRUE(decrypt.Visible());
+    SetKeyPermissions(kMenuKey, L"D:(A;;KA;;;WD)");  // so that the scratch keys can go
+    SetKeyPermissions(commandKey, L"D:(A;;KA;;;WD)");
 }
 
 TEST_F(FormsTest, ExitButtonEndsTheProgram) {

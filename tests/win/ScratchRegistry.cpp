@@ -1,10 +1,24 @@
 #include "win/ScratchRegistry.h"
 
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
 namespace {
+
+// A scratch key that cannot be made, or a redirection that does not take,
+// stops the test before it runs: it would write the real keys otherwise.
+void Require(LSTATUS status, const char* what) {
+    if (status != ERROR_SUCCESS)
+        throw std::runtime_error(std::string("scratch registry: ") + what + " failed with error " +
+                                 std::to_string(status));
+}
 
 HKEY CreateScratch(HKEY parent, const std::wstring& path) {
     HKEY key = nullptr;
-    RegCreateKeyExW(parent, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    Require(RegCreateKeyExW(parent, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            "creating a scratch key");
     return key;
 }
 
@@ -14,21 +28,34 @@ HKEY CreateScratch(HKEY parent, const std::wstring& path) {
 // redirects, so they can be deleted after both overrides are undone.
 ScratchRegistry::ScratchRegistry(bool alsoCurrentUser)
     : base_(L"Software\\FolderLockTests\\" + std::to_wstring(GetCurrentProcessId())) {
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, base_.c_str());
-    classes_ = CreateScratch(HKEY_LOCAL_MACHINE, base_ + L"\\classes");
-    RegOverridePredefKey(HKEY_CLASSES_ROOT, classes_);
-    if (alsoCurrentUser) {
-        user_ = CreateScratch(HKEY_LOCAL_MACHINE, base_ + L"\\user");
-        RegOverridePredefKey(HKEY_CURRENT_USER, user_);
+    const LSTATUS leftOver = RegDeleteTreeW(HKEY_LOCAL_MACHINE, base_.c_str());
+    if (leftOver != ERROR_FILE_NOT_FOUND) Require(leftOver, "deleting an earlier scratch key");
+    try {
+        classes_ = CreateScratch(HKEY_LOCAL_MACHINE, base_ + L"\\classes");
+        Require(RegOverridePredefKey(HKEY_CLASSES_ROOT, classes_), "redirecting HKEY_CLASSES_ROOT");
+        if (alsoCurrentUser) {
+            user_ = CreateScratch(HKEY_LOCAL_MACHINE, base_ + L"\\user");
+            Require(RegOverridePredefKey(HKEY_CURRENT_USER, user_), "redirecting HKEY_CURRENT_USER");
+        }
+    } catch (...) {
+        Undo();  // no destructor runs for an object whose constructor failed
+        throw;
     }
 }
 
-ScratchRegistry::~ScratchRegistry() {
-    RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
-    if (user_) RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+ScratchRegistry::~ScratchRegistry() { Undo(); }
+
+void ScratchRegistry::Undo() {
+    EXPECT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr)) << "undoing the redirection";
+    if (user_) {
+        EXPECT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_CURRENT_USER, nullptr)) << "undoing the redirection";
+    }
     if (classes_) RegCloseKey(classes_);
     if (user_) RegCloseKey(user_);
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, base_.c_str());
+    classes_ = user_ = nullptr;
+    const LSTATUS deleted = RegDeleteTreeW(HKEY_LOCAL_MACHINE, base_.c_str());
+    EXPECT_TRUE(deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND)
+        << "deleting the scratch keys failed with error " << deleted;
 }
 
 bool ScratchRegistry::ReadDefault(HKEY root, const std::wstring& path, std::wstring& value) {

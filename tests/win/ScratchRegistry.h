@@ -1,6 +1,8 @@
 // Redirects HKEY_CLASSES_ROOT (and, when asked, HKEY_CURRENT_USER) of this
 // process to fresh scratch keys for the life of the object, so that tests
-// write the context-menu entry without touching the real roots.
+// write the context-menu entry without touching the real roots. When that
+// cannot be done the constructor throws, so the test stops before it could
+// write the real keys; a failure to undo it fails the test.
 #pragma once
 
 #include <windows.h>
@@ -20,6 +22,8 @@ public:
     static bool KeyExists(HKEY root, const std::wstring& path);
 
 private:
+    void Undo();
+
     std::wstring base_;
     HKEY classes_ = nullptr;
     HKEY user_ = nullptr;

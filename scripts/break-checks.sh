@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Shows that the Windows tests can fail: each row below breaks one piece of
+# guarded code (a text replacement in one file), rebuilds, runs the tests
+# that guard it and expects them to fail; the file is put back after each
+# row. A row whose tests still pass is a check that cannot fail.
+# Usage: scripts/break-checks.sh [BUILD_DIR]     (default build/windows, built
+# already with the MinGW toolchain). Runs under Wine in a throwaway prefix
+# with the tests' settings, on a private Xvfb (scripts/wine-session.sh).
+set -eu
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${1:-build/windows}
+[ -f "$build/CMakeCache.txt" ] || { echo "error: no build in $build" >&2; exit 1; }
+
+. scripts/wine-session.sh
+wine_session break-checks
+saved=$work/saved
+broken=
+# An interrupted run puts the broken file back too.
+trap '[ -z "$broken" ] || cp "$saved" "$broken"; wine_session_end' EXIT
+
+# row FILE OLD NEW TARGET TEST FILTER: replace OLD by NEW in FILE, build
+# TARGET, run the test program TEST (path below the build) with FILTER.
+failed=0
+row() {
+    local file=$1 old=$2 new=$3 target=$4 test=$5 filter=$6
+    cp "$file" "$saved"
+    broken=$file
+    if ! python3 - "$file" "$old" "$new" <<'EOF'
+import sys
+path, old, new = sys.argv[1:]
+text = open(path, encoding="utf-8").read()
+if old not in text:
+    sys.exit(1)
+open(path, "w", encoding="utf-8").write(text.replace(old, new))
+EOF
+    then
+        echo "NOT APPLIED  $file: the text to break is gone; update this row" >&2
+        broken=
+        failed=1
+        return
+    fi
+    local result
+    if ! cmake --build "$build" --target "$target" >"$work/build.log" 2>&1; then
+        result="NOT BUILT   "
+        failed=1
+    elif timeout 600 wine "$root/$build/$test" --gtest_filter="$filter" --gtest_brief=1 >"$work/run.log" 2>&1; then
+        result="STILL PASSES"
+        failed=1
+    else
+        result="fails       "
+    fi
+    cp "$saved" "$file"
+    broken=
+    echo "$result $file -> $filter"
+}
+
+ui=tests/win/ui_tests.exe
+fault=tests/win/fault_tests.exe
+shell=tests/win/shell_tests.exe
+lock=tests/win/lock_tests.exe
+
+# The error boundary.
+row src/platform/Application.cpp '        handler();
+    } catch (...) {' '        handler();
+    } catch (const std::exception&) {' ui_tests $ui 'ErrorBoundaryTest.Invoke*'
+row src/platform/Form.cpp '    } catch (...) {  // never unwind' '    } catch (const std::exception&) {  // never unwind' \
+    ui_tests $ui 'ErrorBoundaryTest.WindowProcedure*'
+row src/platform/Form.cpp 'if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)' \
+    'if (!RegisterClassExW(&wc) && false)' ui_tests $ui 'ErrorBoundaryTest.FailedWindowCreation*'
+row src/platform/Form.cpp 'if (!c->handle_) FailCreateWindow' 'if (false) FailCreateWindow' \
+    ui_tests $ui 'ErrorBoundaryTest.FailedWindowCreation*'
+row src/app/WinMain.cpp '    } catch (...) {
+        application.HandleException();' '    } catch (int) {
+        application.HandleException();' ui_tests $ui 'ErrorBoundaryTest.Entry*'
+
+# The menu removal is reported only when the entry is gone; the given
+# folder survives a registry failure at start-up.
+row src/shell/FolderMenu.cpp '    if (!registry.KeyExists(path)) return;' '    return;' \
+    shell_tests $shell 'FolderMenuTest.Remove*'
+row src/shell/FolderMenu.cpp '    if (!registry.KeyExists(path)) return;' '    return;' \
+    ui_tests $ui 'FormsTest.RemovingAnEntryThatStays*'
+row src/ui/Main.cpp '    FolderPath = LastArgument(GetCommandLineW());
+    RegisterFolderMenu();' '    RegisterFolderMenu();
+    FolderPath = LastArgument(GetCommandLineW());' ui_tests $ui 'FormsTest.MenuWriteError*'
+
+# The password check: no look-alike may stand in for a character.
+row src/lock/FolderLock.cpp '{ return WideToCp936(password); }' \
+    '{ std::string b; for (wchar_t c : password) b += static_cast<char>(c); return b; }' \
+    lock_tests $lock 'FolderLockTest.PasswordWithoutCodePage936Form'
+
+# The lock's error tells the truth about dat.ini; the record is on the disk
+# before the rename.
+row src/lock/FolderLock.cpp '(restored ? L' '(restored || true ? L' fault_tests $fault 'FaultInjectionTest.DiskLost*'
+row src/lock/FolderLock.cpp '(restored ? L' '(restored && false ? L' fault_tests $fault 'FaultInjectionTest.OneFileCall*'
+row src/platform/IniFile.cpp 'return FlushFileBuffers(file) ? ERROR_SUCCESS : GetLastError();' 'return ERROR_SUCCESS;' \
+    fault_tests $fault 'FaultInjectionTest.RecordIsFlushedBeforeTheRename'
+row src/platform/IniFile.cpp 'MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH' 'MOVEFILE_REPLACE_EXISTING' \
+    fault_tests $fault 'FaultInjectionTest.RecordIsFlushedBeforeTheRename'
+
+# The scratch registry stops a test it cannot redirect (here: a scratch key
+# path the registry refuses).
+row tests/win/ScratchRegistry.cpp 'classes_ = CreateScratch(HKEY_LOCAL_MACHINE, base_ + L"\\classes");' \
+    'classes_ = CreateScratch(HKEY_LOCAL_MACHINE, L"\\" + base_);' ui_tests $ui 'FormsTest.CreatingTheEncryptWindow*'
+
+cmake --build "$build" >/dev/null 2>&1 || true  # back to the code as it is
+exit $failed
