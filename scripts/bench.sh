@@ -8,7 +8,11 @@
 #   lock      LockFolder, then UnlockFolder and RemovePasswordRecord, called
 #             from the lock library directly (scripts/bench/LockBench.cpp) on
 #             an empty folder and on one with 20,000 small files and a 1 GB
-#             (sparse) file; median of LOCK_RUNS runs, and the ratio;
+#             (sparse) file; median of LOCK_RUNS runs, and the ratio; the lock
+#             of the 20,000 files against creating one new file there (under
+#             Wine each lookup of a name that does not exist yet reads the
+#             whole folder: a ratio near 1 means the lock makes one such
+#             lookup, near 2 two);
 #   memory    peak working set of each program with its window open;
 #   file      size of the release folderlock.exe and the DLLs it imports.
 # Usage: scripts/bench.sh [BUILD_DIR]     (default build/bench)
@@ -72,6 +76,25 @@ wine "$lock_bench" "$lock_runs" 'C:\bench\empty' 'C:\bench\full' 'C:\bench\big' 
     cat "$work/lock.err" >&2
     exit 1
 }
+# How many times one lock reads the whole listing of the 20,000-entry folder,
+# next to creating one new file there: the directory entries that the
+# process reads (getdents64, counted by strace) beyond those of a run that
+# does nothing, divided by the folder's size. Under Wine each lookup of a
+# name that does not exist yet is one such read.
+listings=- floor_listings=-
+if command -v strace >/dev/null; then
+    entries() {
+        strace -f -qq -e trace=getdents64 -o "$work/trace" wine "$lock_bench" --once "$1" 'C:\bench\full' >/dev/null 2>&1 || true
+        awk '{ if (match($0, /\/\* [0-9]+ entries/)) n += substr($0, RSTART + 3, RLENGTH - 11) } END { print n + 0 }' "$work/trace"
+    }
+    none=$(entries none)
+    locked_entries=$(entries lock)
+    wine "$lock_bench" --once unlock 'C:\bench\full' >/dev/null 2>&1
+    floor_entries=$(entries floor)
+    listings=$(awk -v a="$locked_entries" -v b="$none" -v n="$files" 'BEGIN { printf "%.2f", (a - b) / n }')
+    floor_listings=$(awk -v a="$floor_entries" -v b="$none" -v n="$files" 'BEGIN { printf "%.2f", (a - b) / n }')
+fi
+
 lock() { tr -d '\r' <"$work/lock.out" | awk -v i="$1" -v f="$2" '$1 == "LOCK" && $2 == i { print $f }'; }
 floor() { tr -d '\r' <"$work/lock.out" | awk -v i="$1" '$1 == "FLOOR" && $2 == i { print $3 }'; }
 
@@ -91,6 +114,8 @@ Measured $(date +%Y-%m-%d) under $(wine --version 2>/dev/null) on $(nproc) CPU(s
 | Lock + unlock, one 1 GB file, median of $lock_runs (ms) | $(lock 2 5) (lock $(lock 2 3), unlock $(lock 2 4)) | $(lock 0 5), empty folder | $(ratio "$(lock 2 5)" "$(lock 0 5)") |
 | Lock + unlock, $files files / 1 GB, median of $lock_runs (ms) | $(lock 1 5) (lock $(lock 1 3), unlock $(lock 1 4)) | $(lock 0 5), empty folder | $(ratio "$(lock 1 5)" "$(lock 0 5)") |
 | Create + delete one new file among $files files: the floor of any record write (ms) | $(floor 1) | $(floor 0), empty folder | $(ratio "$(floor 1)" "$(floor 0)") |
+| Lock alone among $files files, against that floor (ms) | $(lock 1 3) | $(floor 1), one new file | $(ratio "$(lock 1 3)" "$(floor 1)") |
+| Whole listings of the $files-entry folder read by one lock (strace) | $listings | $floor_listings, one new file | |
 | Size of folderlock.exe (bytes) | $size | | |
 | Imported DLLs | $dlls | | |
 EOF

@@ -7,6 +7,10 @@
 // and deleting one new file in the folder, the least that writing a record
 // there can cost (under Wine, looking up a name that does not exist reads the
 // whole directory, so this grows with the number of entries).
+//   lock_bench --once lock|unlock|floor|none FOLDER
+// does one of those steps once (unlock: UnlockFolder and RemovePasswordRecord;
+// none: nothing), for scripts/bench.sh to count under strace how many times
+// the step reads the folder's whole listing.
 #include "lock/FolderLock.h"
 
 #include <windows.h>
@@ -39,7 +43,31 @@ bool IsPlainFolderWithoutRecord(const std::wstring& folder) {
 
 }  // namespace
 
+int Once(const std::wstring& step, const std::wstring& folder) {
+    try {
+        if (step == L"lock") {
+            LockFolder(folder, std::string("bench-password"));
+        } else if (step == L"unlock") {
+            UnlockFolder(folder + L".");
+            RemovePasswordRecord(folder);
+        } else if (step == L"floor") {
+            const std::wstring probe = L"\\\\?\\" + folder + L"\\bench-probe.tmp";
+            HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+            if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+            DeleteFileW(probe.c_str());
+        } else if (step != L"none") {
+            std::fprintf(stderr, "unknown step\n");
+            return 2;
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "error: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 4 && std::wstring(argv[1]) == L"--once") return Once(argv[2], argv[3]);
     const int runs = argc >= 3 ? _wtoi(argv[1]) : 0;
     if (runs < 1) {
         std::fprintf(stderr, "usage: lock_bench RUNS FOLDER...\n");

@@ -11,6 +11,7 @@
 // and leaves the folder as it was before the call.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,8 +34,37 @@ void LockFolder(const std::wstring& folderPath, const std::string& password);
 void LockFolder(const std::wstring& folderPath, const std::wstring& password);
 
 // lockedPath: the folder path followed by one "." (as the file manager names
-// the locked folder).
-void UnlockFolder(const std::wstring& lockedPath);
+// the locked folder). Returns the folder's path under its plain name (its
+// own name as the disk has it, whatever the letter case of lockedPath).
+std::wstring UnlockFolder(const std::wstring& lockedPath);
+
+// Raises Exception, saying what is wrong, when lockedPath is not the locked
+// path of a folder that can be unlocked (no final ".", a name that still ends
+// in a blank or "." before it, a device name, a parent ending in "." or a
+// blank). Touches nothing.
+void CheckUnlockable(const std::wstring& lockedPath);
+
+class FolderGuard;
+
+// One unlock attempt on the locked folder at lockedPath, from reading its
+// record to removing it: while the object lives no other instance of the
+// program locks or unlocks the folder. Raises Exception when another one is
+// at work on it, or when CheckUnlockable refuses the path.
+class FolderOperation {
+public:
+    explicit FolderOperation(const std::wstring& lockedPath);
+    FolderOperation(const FolderOperation&) = delete;
+    FolderOperation& operator=(const FolderOperation&) = delete;
+    ~FolderOperation();
+
+private:
+    std::unique_ptr<FolderGuard> guard_;
+};
+
+// Deletes the temporary files that an interrupted rewrite of dat.ini left in
+// the locked folder. Only under a FolderOperation. False when one of them
+// could not be deleted.
+bool RemoveLeftoverTemporaries(const std::wstring& lockedPath);
 
 // Whether lockedPath names an existing locked folder (a directory whose name
 // ends in "."), without changing anything.

@@ -76,7 +76,35 @@ PathProblem LockPathProblem(const std::wstring& folderPath) {
     const std::wstring_view last = parts.segments.back();
     if (last == L"." || last == L"..") return PathProblem::NoName;
     if (last.back() == L'.' || last.back() == L' ') return PathProblem::TrailingDotOrBlank;
+    // The \\?\ form takes every segment as written; the other forms drop a
+    // final "." or blank of each segment and read a device name as the device.
+    if (parts.extended) return PathProblem::None;
+    for (std::size_t i = parts.rootSegments; i + 1 < parts.segments.size(); ++i) {
+        const std::wstring_view segment = parts.segments[i];
+        if (segment == L"." || segment == L"..") continue;
+        if (segment.back() == L'.' || segment.back() == L' ') return PathProblem::ParentDotOrBlank;
+    }
+    if (IsReservedDeviceName(last)) return PathProblem::ReservedName;
     return PathProblem::None;
+}
+
+bool IsReservedDeviceName(std::wstring_view name) {
+    // The part before the first "." with its trailing blanks removed.
+    name = name.substr(0, name.find(L'.'));
+    while (!name.empty() && name.back() == L' ') name.remove_suffix(1);
+    const auto is = [name](std::wstring_view device) {
+        if (name.size() != device.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const wchar_t c = name[i] >= L'a' && name[i] <= L'z' ? static_cast<wchar_t>(name[i] - L'a' + L'A') : name[i];
+            if (device[i] == L'#' ? c < L'0' || c > L'9' : c != device[i]) return false;
+        }
+        return true;
+    };
+    // "#" stands for a digit.
+    for (const std::wstring_view device : {L"CON", L"PRN", L"AUX", L"NUL", L"COM#", L"LPT#", L"CONIN$", L"CONOUT$"}) {
+        if (is(device)) return true;
+    }
+    return false;
 }
 
 bool IsLockedPath(const std::wstring& path) {

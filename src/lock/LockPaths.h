@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // F + "\dat.ini".
 std::wstring RecordPath(const std::wstring& folderPath);
@@ -27,10 +28,18 @@ enum class PathProblem {
     Root,               // a drive or share root (C:, C:\, \\server\share, \ alone)
     EndsInSeparator,    // C:\Data\Photos\ (the record would land in Photos, the rename reach C:\Data)
     NoName,             // last segment "." or ".."
-    TrailingDotOrBlank  // last segment ending in "." or " "
+    TrailingDotOrBlank, // last segment ending in "." or " "
+    ParentDotOrBlank,   // C:\Data\Outer.\Inner: the system reads it as C:\Data\Outer\Inner, another folder
+    ReservedName        // nul, con, aux, com1, lpt1...: the system reads it as a device, not a folder
 };
 
 PathProblem LockPathProblem(const std::wstring& folderPath);
+
+// Whether name is one of the system's device names (CON, PRN, AUX, NUL,
+// COM0-COM9, LPT0-LPT9, CONIN$, CONOUT$, in any case), with or without an
+// extension and trailing blanks: outside the \\?\ form such a last segment
+// names the device, whatever folder of that name exists.
+bool IsReservedDeviceName(std::wstring_view name);
 
 // Whether path is the locked path of a folder that can be locked: it ends in
 // one "." after a lockable folder path.

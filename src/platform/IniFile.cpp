@@ -128,6 +128,31 @@ DWORD ReplaceWhole(const std::wstring& path, std::string_view bytes) {
     return ERROR_FILE_EXISTS;
 }
 
+// Whether name is "<file name>.<digits>.<digits>.tmp", the form of
+// ReplaceWhole's temporary files, with a file name (compared without regard
+// to case, as the file system does).
+bool IsTemporaryOf(std::wstring_view name, std::wstring_view fileName) {
+    if (name.size() <= fileName.size() + 1 ||
+        CompareStringOrdinal(name.data(), static_cast<int>(fileName.size()), fileName.data(),
+                             static_cast<int>(fileName.size()), TRUE) != CSTR_EQUAL) {
+        return false;
+    }
+    std::wstring_view rest = name.substr(fileName.size());
+    if (!rest.ends_with(L".tmp")) return false;
+    rest.remove_suffix(4);
+    int numbers = 0;
+    while (!rest.empty()) {
+        if (rest[0] != L'.' || rest.size() < 2) return false;
+        rest.remove_prefix(1);
+        std::size_t digits = 0;
+        while (digits < rest.size() && rest[digits] >= L'0' && rest[digits] <= L'9') ++digits;
+        if (digits == 0) return false;
+        rest.remove_prefix(digits);
+        ++numbers;
+    }
+    return numbers == 2;
+}
+
 // The file's text in the form IniText edits: code page 936 bytes, or UTF-16
 // after a byte order mark (either byte order; an odd last byte is kept).
 class FileText {
@@ -265,4 +290,22 @@ bool TIniFile::Restore(const IniFileState& before) {
     if (!before.existed) return IsMissing(error) || DeleteAll(path);
     if (error == ERROR_SUCCESS && now == before.bytes) return true;
     return (IsMissing(error) ? CreateWhole(path, before.bytes) : ReplaceWhole(path, before.bytes)) == ERROR_SUCCESS;
+}
+
+bool TIniFile::RemoveLeftoverTemporaries() const {
+    const std::wstring path = ExtendedPath(fileName_);
+    const std::size_t slash = path.rfind(L'\\');
+    const std::wstring folder = path.substr(0, slash + 1);
+    const std::wstring name = path.substr(slash + 1);
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW((path + L".*.tmp").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return true;
+    bool removed = true;
+    do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTemporaryOf(data.cFileName, name)) {
+            removed = DeleteFileW((folder + data.cFileName).c_str()) && removed;
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return removed;
 }

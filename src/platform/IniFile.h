@@ -59,6 +59,12 @@ public:
     // state afterwards.
     bool Restore(const IniFileState& before);
 
+    // Deletes the temporary files that a rewrite of this file left beside it
+    // when its process ended before the rename ("<name>.<digits>.<digits>.tmp",
+    // a form no user file has). Only for callers that know no other process
+    // is rewriting the file now. False when one of them could not be deleted.
+    bool RemoveLeftoverTemporaries() const;
+
 private:
     std::wstring fileName_;
 };

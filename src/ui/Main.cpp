@@ -3,11 +3,15 @@
 #include "app/CommandLine.h"
 #include "lock/FolderLock.h"
 #include "platform/Application.h"
+#include "platform/Exception.h"
 #include "platform/ProgramPath.h"
 #include "platform/SystemLibrary.h"
+#include "platform/Text.h"
 #include "shell/FolderMenu.h"
 #include "ui/HelpLink.h"
 #include "ui/Messages.h"
+
+#include <vector>
 
 std::wstring FolderPath;
 
@@ -99,8 +103,19 @@ TForm1::TForm1(TApplication& app) : TForm(app) {
 // FolderPath first: a registry failure raises out of RegisterFolderMenu, and
 // the folder that was given must stay usable whatever became of the menu.
 void TForm1::FormCreate() {
-    FolderPath = LastArgument(GetCommandLineW());
+    const wchar_t* line = GetCommandLineW();
+    // A path typed without quotes arrives in pieces; the last piece alone
+    // would name another folder, so none is taken.
+    if (!IsSplitPath(line)) {
+        FolderPath = LastArgument(line);
+        RegisterFolderMenu();
+        return;
+    }
     RegisterFolderMenu();
+    std::vector<std::wstring> arguments = SplitCommandLine(line);
+    std::wstring given;
+    for (std::size_t i = 1; i < arguments.size(); ++i) given.append(L"\n").append(arguments[i]);
+    throw Exception(WideToUtf8(given.insert(0, msg::kSplitPath).append(L"\n没有做任何改动。")));
 }
 
 void TForm1::FormShow() { Edit1.SetFocus(); }

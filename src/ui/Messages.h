@@ -14,6 +14,11 @@ constexpr wchar_t kLocked[] = L"文件夹添加密码成功，请牢记您的密
 constexpr wchar_t kGuideMissing[] = L"没有找到使用说明：";  // + path + hint
 constexpr wchar_t kGuideMissingHint[] = L"\n使用说明随程序发布，请把压缩包中的 folderlock-guide.html 放到程序所在的文件夹。";
 
+// Start-up: a path that arrived in pieces (typed without quotes); + each
+// argument on a line of its own.
+constexpr wchar_t kSplitPath[] =
+    L"命令行有多个参数，最后一个不是完整路径（路径有空格时要整个放在双引号中）。收到的参数：";
+
 // Decrypt window.
 constexpr wchar_t kUnlocked[] = L"文件夹解密成功！";
 constexpr wchar_t kWrongPassword[] = L"您输入的密码错误，请重新输入密码！";

@@ -50,12 +50,18 @@ void TForm2::Button1Click() {
     }
     const std::optional<std::string> typed = TypedPassword(Edit1);
     if (!typed) return;
-    // A path that ends in "." but names no locked folder (perhaps a plain
-    // folder of that name) is left alone: nothing is written or renamed.
+    // A path that no unlock can give its name back is refused with the
+    // reason; a path that ends in "." but names no locked folder (perhaps a
+    // plain folder of that name) is left alone: nothing is written or renamed.
+    CheckUnlockable(FolderPath);
     if (!LockedFolderExists(FolderPath)) {
         app.MessageBox(msg::kLockedFolderMissing + FolderPath, msg::kCaption, MB_ICONWARNING);
         return;
     }
+
+    // No other instance locks or unlocks the folder until this attempt ends.
+    const FolderOperation operation(FolderPath);
+    RemoveLeftoverTemporaries(FolderPath);  // left by an instance that crashed
 
     std::string stored;
     try {
@@ -68,8 +74,8 @@ void TForm2::Button1Click() {
         Edit1.SetFocus();
         return;
     }
-    UnlockFolder(FolderPath);  // raises when the folder stays locked
-    RemovePasswordRecord(FolderPath.substr(0, FolderPath.size() - 1));  // a record left behind is harmless
+    const std::wstring plain = UnlockFolder(FolderPath);  // raises when the folder stays locked
+    RemovePasswordRecord(plain);  // a record left behind is harmless
     app.MessageBox(msg::kUnlocked, msg::kCaption, MB_ICONINFORMATION);
     app.Terminate();
 }

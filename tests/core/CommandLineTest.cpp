@@ -71,4 +71,34 @@ TEST(CommandLine, LastArgumentNamesTheFolder) {
     }
 }
 
+// A path typed without quotes splits into pieces; the last piece alone would
+// name another folder, so such a line is told apart from a sound one.
+TEST(CommandLine, SplitPath) {
+    struct SplitCase {
+        const wchar_t* line;
+        bool split;
+    };
+    const SplitCase cases[] = {
+        {L"fl.exe C:\\t\\My Folder", true},
+        {L"fl.exe C:\\t\\My Folder.", true},
+        {L"fl.exe D:\\资料\\加密 文件夹", true},
+        {L"fl.exe a b", true},
+        {L"fl.exe C:\\t\\a C:foo", true},      // drive-relative: not full
+        {L"fl.exe C:\\t\\a \\rooted", true},  // rooted without a drive: not full
+        {L"fl.exe \"C:\\t\\My Folder\"", false},
+        {L"fl.exe Photos", false},                // one relative argument works as before
+        {L"fl.exe Photos.", false},
+        {L"fl.exe", false},
+        {L"fl.exe /x C:\\Data", false},          // the last is a full path
+        {L"fl.exe /x C:/Data", false},
+        {L"fl.exe x \\\\server\\share\\a", false},
+        {L"fl.exe x \\\\?\\C:\\a", false},
+        {L"fl.exe \"\" \"C:\\a b\"", false},    // "" is no argument
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.line)));
+        EXPECT_EQ(c.split, IsSplitPath(c.line));
+    }
+}
+
 }  // namespace

@@ -58,6 +58,27 @@ const std::vector<ProblemCase> kProblemCases = {
     {L"C:\\Data\\Photos.", PathProblem::TrailingDotOrBlank},
     {L"C:\\Data\\Photos..", PathProblem::TrailingDotOrBlank},
     {L"C:\\Data\\Photos ", PathProblem::TrailingDotOrBlank},
+    // A parent whose name ends in "." or a blank: the plain form names another folder.
+    {L"C:\\Data\\Outer.\\Inner", PathProblem::ParentDotOrBlank},
+    {L"C:\\Data\\Outer \\Inner", PathProblem::ParentDotOrBlank},
+    {L"Outer...\\Inner", PathProblem::ParentDotOrBlank},
+    {L"\\\\server\\share\\a.\\Inner", PathProblem::ParentDotOrBlank},
+    {L"C:\\Data\\..\\.\\Inner", PathProblem::None},
+    {L"\\\\?\\C:\\Data\\Outer.\\Inner", PathProblem::None},  // taken as written
+    // Device names, in any case, with an extension or blanks.
+    {L"C:\\Data\\nul", PathProblem::ReservedName},
+    {L"con", PathProblem::ReservedName},
+    {L"C:\\Data\\AUX", PathProblem::ReservedName},
+    {L"C:\\Data\\com1", PathProblem::ReservedName},
+    {L"C:\\Data\\Lpt9", PathProblem::ReservedName},
+    {L"C:\\Data\\prn.txt", PathProblem::ReservedName},
+    {L"C:\\Data\\nul .x", PathProblem::ReservedName},
+    {L"C:\\Data\\CONOUT$", PathProblem::ReservedName},
+    {L"C:\\Data\\com10", PathProblem::None},
+    {L"C:\\Data\\console", PathProblem::None},
+    {L"C:\\Data\\nul\\x", PathProblem::None},
+    {L"C:\\Data\\lpt", PathProblem::None},
+    {L"\\\\?\\C:\\Data\\nul", PathProblem::None},  // a real name in the \\?\ form
 };
 
 TEST(LockPaths, Problems) {

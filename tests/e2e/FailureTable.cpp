@@ -25,6 +25,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -508,5 +509,353 @@ TEST_P(FailureTable, ClearMessageAndAWholeFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, FailureTable, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.id); });
+
+// ---- Names and paths: the folder's own name whatever form of its path is
+// given, and the paths refused before anything is touched.
+
+enum class NameArg {
+    Folder,            // F, as on disk
+    ShortAlias,        // the folder's 8.3 alias in its parent
+    Upper,             // F in upper case
+    LowerDot,          // F in lower case + "."
+    RelativeUpper,     // the folder's name in upper case, started in its parent
+    Device,            // parent + "\" + device
+    DeviceDot,         // the same + "."
+    ParentDot,         // parent + ".\" + name: the plain form is F itself
+    ParentBlank,       // parent + " \" + name
+    SplitUnquoted,     // F typed without quotes: split at its blanks
+    WindowsUpper,      // the Windows directory in upper case
+    Profile,           // the user's profile folder
+    BlankBeforeDot,    // F + " ." (a locked name another tool may leave)
+    Link,              // a link to another folder
+};
+
+enum class NameState { Plain, Locked, LockedBlankDot };
+
+struct NameRow {
+    const char* id;
+    const wchar_t* name = kName;  // the folder on disk
+    NameState state = NameState::Plain;
+    NameArg arg = NameArg::Folder;
+    const wchar_t* device = L"";
+    bool decryptWindow = false;
+    bool boxAtStart = false;  // the message comes while the program starts
+    const wchar_t* caption = kApplicationTitle;
+    const wchar_t* message = nullptr;  // "*" any text, {A} the argument, {R} the real folder
+    Outcome outcome = Outcome::Unchanged;
+};
+
+void PrintTo(const NameRow& row, std::ostream* out) { *out << row.id; }
+
+constexpr wchar_t kDeviceRefused[] =
+    L"无法加密“{A}”：这是 Windows 保留的设备名，不能加密。没有做任何改动。";
+constexpr wchar_t kParentRefused[] =
+    L"无法加密“{A}”：路径中有一级文件夹名以“.”或空格结尾，Windows 会把它读成另一个文件夹。没有做任何改动。";
+
+const NameRow kNameRows[] = {
+    // A path given through the 8.3 alias or in other case locked the folder
+    // under that form of its name, losing its long name or its case.
+    {.id = "ShortAliasKeepsTheLongName", .name = L"Long Folder Name Here", .arg = NameArg::ShortAlias,
+     .caption = kBoxCaption, .message = kLocked, .outcome = Outcome::Locked},
+    {.id = "UpperCaseKeepsTheCase", .name = L"My Photos 我的", .arg = NameArg::Upper, .caption = kBoxCaption, .message = kLocked,
+     .outcome = Outcome::Locked},
+    {.id = "RelativeUpperCaseKeepsTheCase", .name = L"Photos", .arg = NameArg::RelativeUpper,
+     .caption = kBoxCaption, .message = kLocked, .outcome = Outcome::Locked},
+    {.id = "LowerCaseUnlockRestoresTheCase", .name = L"Photos", .state = NameState::Locked,
+     .arg = NameArg::LowerDot, .decryptWindow = true, .caption = kBoxCaption, .message = kUnlocked,
+     .outcome = Outcome::Unlocked},
+
+    // Device names were refused with puzzling reasons.
+    {.id = "DeviceNul", .arg = NameArg::Device, .device = L"nul", .message = kDeviceRefused},
+    {.id = "DeviceCon", .arg = NameArg::Device, .device = L"con", .message = kDeviceRefused},
+    {.id = "DeviceAux", .arg = NameArg::Device, .device = L"AUX", .message = kDeviceRefused},
+    {.id = "DeviceCom1", .arg = NameArg::Device, .device = L"com1", .message = kDeviceRefused},
+    {.id = "DeviceLpt1", .arg = NameArg::Device, .device = L"lpt1", .message = kDeviceRefused},
+    {.id = "DeviceNulUnlock", .arg = NameArg::DeviceDot, .device = L"nul", .decryptWindow = true,
+     .message = L"无法解密“{A}”：这是 Windows 保留的设备名*没有做任何改动。"},
+
+    // A parent ending in "." or a blank: the plain form names another folder.
+    {.id = "ParentEndingInADot", .arg = NameArg::ParentDot, .message = kParentRefused},
+    {.id = "ParentEndingInABlank", .arg = NameArg::ParentBlank, .message = kParentRefused},
+    {.id = "ParentEndingInADotUnlock", .state = NameState::Locked, .arg = NameArg::ParentDot, .decryptWindow = true,
+     .message = L"无法解密“{A}”：路径中有一级文件夹名以“.”或空格结尾*没有做任何改动。"},
+
+    // Typed without quotes: the last piece alone named another folder
+    // ("照片" in the folder the program started in).
+    {.id = "PathTypedWithoutQuotes", .arg = NameArg::SplitUnquoted, .boxAtStart = true,
+     .message = L"命令行有多个参数，最后一个不是完整路径*收到的参数：\n*文件\n夹\\我的\n照片\n没有做任何改动。"},
+
+    // A link: renaming it leaves the folder it leads to open.
+    {.id = "LinkToAFolder", .arg = NameArg::Link,
+     .message = L"无法加密“{A}”：这是链接（符号链接、目录联接或装载点），改名保护不了它指向的文件夹“{R}”。没有做任何改动。"},
+
+    // Folders whose rename breaks Windows or a profile.
+    {.id = "WindowsFolder", .arg = NameArg::WindowsUpper,
+     .message = L"无法加密“{A}”：这是Windows 系统文件夹，改名会使 Windows 或用户配置出错，不能加密。没有做任何改动。"},
+    {.id = "ProfileFolder", .arg = NameArg::Profile,
+     .message = L"无法加密“{A}”：这是用户的配置文件夹，改名会使 Windows 或用户配置出错，不能加密。没有做任何改动。"},
+
+    // A locked name with a blank before its "." was reported as not found.
+    {.id = "LockedNameWithABlankBeforeTheDot", .state = NameState::LockedBlankDot, .arg = NameArg::BlankBeforeDot,
+     .decryptWindow = true,
+     .message = L"无法解密“{A}”：文件夹名在最后的“.”之前还以空格或“.”结尾，去掉“.”后也打不开，所以没有解密。没有做任何改动。"},
+};
+
+// The link of the LinkToAFolder row and the folder it leads to: made by the
+// test where the system can (CreateSymbolicLinkW), else by the test run
+// beforehand (under Wine, a Unix symbolic link in the prefix's drive C,
+// which Wine shows as a reparse point).
+constexpr wchar_t kLinkDir[] = L"C:\\folderlock links";
+constexpr wchar_t kLink[] = L"C:\\folderlock links\\链接";
+constexpr wchar_t kLinkTarget[] = L"C:\\folderlock links\\实际的文件夹";
+
+bool IsLink(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(Extended(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+std::wstring Upper(std::wstring text) {
+    CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+std::wstring Lower(std::wstring text) {
+    CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+class NameTable : public ::testing::TestWithParam<NameRow> {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        static int run = 0;
+        root_ = std::wstring(temp) + L"folderlock names " + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++run);
+        MakeDir(root_);
+        parent_ = root_ + L"\\文件 夹";
+        MakeDir(parent_);
+        folder_ = parent_ + L"\\" + GetParam().name;
+    }
+    void TearDown() override { RemoveTree(root_); }
+
+    // The folder with a few files and the record of kPassword, under the
+    // row's name; "照片" beside it, which a split path would reach.
+    void Prepare(const NameRow& row) {
+        MakeDir(folder_);
+        MakeDir(folder_ + L"\\子目录");
+        WriteBytes(folder_ + L"\\a.txt", "hello\r\n");
+        WriteBytes(folder_ + L"\\子目录\\数据.bin", Junk(256, 6));
+        MakeDir(parent_ + L"\\照片");
+        WriteBytes(parent_ + L"\\照片\\另一个.txt", "another folder\r\n");
+        if (row.state == NameState::Plain) return;
+        WriteBytes(folder_ + L"\\dat.ini", RecordOf(kPassword));
+        const std::wstring locked = folder_ + (row.state == NameState::Locked ? L"." : L" .");
+        if (!MoveFileW(Extended(folder_).c_str(), Extended(locked).c_str())) throw DriveError(L"cannot lock " + folder_);
+    }
+
+    std::vector<std::wstring> Arguments(const NameRow& row) const {
+        const std::wstring name = GetParam().name;
+        switch (row.arg) {
+        case NameArg::Folder:
+            return {folder_};
+        case NameArg::ShortAlias: {
+            WIN32_FIND_DATAW data;
+            HANDLE find = FindFirstFileW(Extended(folder_).c_str(), &data);
+            if (find == INVALID_HANDLE_VALUE) throw DriveError(L"cannot find " + folder_);
+            FindClose(find);
+            return {parent_ + L"\\" + data.cAlternateFileName};
+        }
+        case NameArg::Upper:
+            return {parent_ + L"\\" + Upper(name)};
+        case NameArg::LowerDot:
+            return {parent_ + L"\\" + Lower(name) + L"."};
+        case NameArg::RelativeUpper:
+            return {Upper(name)};
+        case NameArg::Device:
+            return {parent_ + L"\\" + row.device};
+        case NameArg::DeviceDot:
+            return {parent_ + L"\\" + row.device + L"."};
+        case NameArg::ParentDot:
+            return {parent_ + L".\\" + name + (row.decryptWindow ? L"." : L"")};
+        case NameArg::ParentBlank:
+            return {parent_ + L" \\" + name};
+        case NameArg::SplitUnquoted: {
+            std::vector<std::wstring> pieces;
+            std::wstring piece;
+            for (const wchar_t c : folder_) {
+                if (c != L' ') {
+                    piece += c;
+                } else if (!piece.empty()) {
+                    pieces.push_back(piece);
+                    piece.clear();
+                }
+            }
+            pieces.push_back(piece);
+            return pieces;
+        }
+        case NameArg::WindowsUpper: {
+            wchar_t windows[MAX_PATH] = {};
+            GetWindowsDirectoryW(windows, MAX_PATH);
+            return {Upper(windows)};
+        }
+        case NameArg::Profile: {
+            wchar_t profile[MAX_PATH] = {};
+            GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH);
+            return {profile};
+        }
+        case NameArg::BlankBeforeDot:
+            return {folder_ + L" ."};
+        case NameArg::Link:
+            return {kLink};
+        }
+        return {};
+    }
+
+    std::wstring root_, parent_, folder_;
+};
+
+TEST_P(NameTable, ClearMessageAndTheFoldersOwnName) {
+    const NameRow& row = GetParam();
+    if (row.arg == NameArg::Link) {
+        if (!IsLink(kLink)) {
+            CreateDirectoryW(kLinkDir, nullptr);
+            CreateDirectoryW(kLinkTarget, nullptr);
+            CreateSymbolicLinkW(kLink, kLinkTarget, SYMBOLIC_LINK_FLAG_DIRECTORY | 2 /* unprivileged */);
+        }
+        if (!IsLink(kLink)) GTEST_SKIP() << "no link to a folder can be made here";
+    }
+    Prepare(row);
+    const std::vector<std::wstring> arguments = Arguments(row);
+    const std::wstring argument = arguments.back();
+    SCOPED_TRACE(Utf8(L"argument " + argument));
+    // Everything the row could touch: the parent, and for the rows on
+    // other folders those folders' own entries.
+    const std::wstring watched = row.arg == NameArg::Link ? std::wstring(kLinkDir) : parent_;
+    const DiskSnapshot before = DiskSnapshotOf(watched);
+    const bool outside = row.arg == NameArg::WindowsUpper || row.arg == NameArg::Profile;
+    const std::wstring outsideRecord = argument + L"\\dat.ini";
+    const bool outsideRecordBefore = outside && Exists(outsideRecord);
+
+    SeenMessageBox box;
+    {
+        std::optional<CurrentDirectory> startIn;
+        if (row.arg == NameArg::RelativeUpper || row.arg == NameArg::SplitUnquoted) startIn.emplace(parent_);
+        DrivenProcess app(FolderLockExe(), arguments);
+        startIn.reset();
+
+        HWND form = nullptr;
+        if (row.boxAtStart) {
+            box = app.WaitForMessageBox();
+            PressOk(box);
+            form = OpenEncryptWindow(app).form;
+        } else if (row.decryptWindow) {
+            HWND edit = nullptr;
+            form = OpenDecryptWindow(app, &edit);
+            SetText(edit, kPassword);
+            Click(ChildByText(form, L"Button", L"解密"));
+            box = app.WaitForMessageBox();
+            PressOk(box);
+        } else {
+            const EncryptWindow window = OpenEncryptWindow(app);
+            form = window.form;
+            SetText(window.first, kPassword);
+            SetText(window.second, kPassword);
+            Click(ChildByText(form, L"Button", L"加密"));
+            box = app.WaitForMessageBox();
+            PressOk(box);
+        }
+        if (box.text == kLocked || box.text == kUnlocked) {
+            EXPECT_EQ(0u, app.WaitForExit());
+        } else {
+            EXPECT_TRUE(app.Running()) << "the window stays open after " << Utf8(box.text);
+            Click(ChildByText(form, L"Button", L"退出"));
+            EXPECT_EQ(0u, app.WaitForExit());
+        }
+    }
+
+    const std::wstring expected =
+        Replaced(Replaced(row.message, L"{A}", argument), L"{R}", row.arg == NameArg::Link ? kLinkTarget : L"");
+    EXPECT_EQ(Utf8(row.caption), Utf8(box.caption));
+    EXPECT_TRUE(Matches(box.text, expected)) << "shown:    " << Utf8(box.text) << "\nexpected: " << Utf8(expected);
+
+    // The folder under its own name, exact in case and long form; all else
+    // as it was, byte for byte and attribute for attribute.
+    const std::wstring plain = row.name, locked = plain + L".";
+    const DiskSnapshot after = DiskSnapshotOf(watched);
+    DiskSnapshot want = before;
+    if (row.outcome == Outcome::Locked) {
+        want = Renamed(before, plain, locked);
+        want[locked + L"\\dat.ini"] = DiskEntry{false, 0, RecordOf(kPassword)};
+    } else if (row.outcome == Outcome::Unlocked) {
+        want = Renamed(before, locked, plain);
+        want.erase(plain + L"\\dat.ini");
+    }
+    EXPECT_EQ("", SnapshotDifference(want, after));
+    if (outside) {
+        EXPECT_TRUE(IsDirectory(argument)) << "still there under its name";
+        EXPECT_EQ(outsideRecordBefore, Exists(outsideRecord)) << "no record written into it";
+        // Should the refusal fail, the prefix gets its folder back for the
+        // tests after this one.
+        if (!IsDirectory(argument) && IsDirectory(argument + L"."))
+            MoveFileW(Extended(argument + L".").c_str(), Extended(argument).c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NameTable, ::testing::ValuesIn(kNameRows),
+                         [](const ::testing::TestParamInfo<NameRow>& info) { return std::string(info.param.id); });
+
+// Two instances that press 加密 on the same folder within milliseconds (its
+// dat.ini 50 MB, so that the rewrite takes a while) ended with one success,
+// one "Unable to write" and a 50 MB temporary file left in the locked
+// folder. One of them locks; the other is refused or finds the folder gone;
+// no temporary file stays.
+TEST(TwoInstances, OneLocksTheOtherIsRefused) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring root = std::wstring(temp) + L"folderlock two " + std::to_wstring(GetCurrentProcessId());
+    const std::wstring folder = root + L"\\" + kName;
+    RemoveTree(root);
+    MakeDir(root);
+    MakeDir(folder);
+    const std::string big = "[other]\r\nx=1\r\n" + std::string(50u << 20, 'x') + "\r\n";
+    WriteBytes(folder + L"\\dat.ini", big);
+    {
+        DrivenProcess first(FolderLockExe(), {folder});
+        DrivenProcess second(FolderLockExe(), {folder});
+        const EncryptWindow one = OpenEncryptWindow(first);
+        const EncryptWindow two = OpenEncryptWindow(second);
+        for (const EncryptWindow* window : {&one, &two}) {
+            SetText(window->first, kPassword);
+            SetText(window->second, kPassword);
+        }
+        Click(ChildByText(one.form, L"Button", L"加密"));
+        Click(ChildByText(two.form, L"Button", L"加密"));
+        int successes = 0;
+        for (const DrivenProcess* app : {&first, &second}) {
+            const SeenMessageBox box = app->WaitForMessageBox(60000);
+            PressOk(box);
+            if (box.text == kLocked) {
+                ++successes;
+                EXPECT_EQ(0u, app->WaitForExit());
+            } else {
+                EXPECT_TRUE(box.text.find(L"没有做任何改动") != std::wstring::npos ||
+                            box.text.find(L"Unable to write") != std::wstring::npos)
+                    << Utf8(box.text);
+                const EncryptWindow& window = app == &first ? one : two;
+                Click(ChildByText(window.form, L"Button", L"退出"));
+                app->WaitForExit();
+            }
+        }
+        EXPECT_EQ(1, successes);
+    }
+    EXPECT_EQ(std::vector<std::wstring>{std::wstring(kName) + L"."}, ListNames(root));
+    const std::vector<std::wstring> names = ListNames(folder + L".");
+    EXPECT_EQ(std::vector<std::wstring>{L"dat.ini"}, names) << "a temporary file stayed";
+    const std::string record = ReadBytes(folder + L".\\dat.ini");
+    EXPECT_TRUE(record.starts_with(big)) << "the other content kept";
+    EXPECT_NE(std::string::npos, record.find(RecordOf(kPassword), big.size())) << "the record added";
+    RemoveTree(root);
+}
 
 }  // namespace

@@ -101,6 +101,9 @@ struct Faults {
     std::optional<std::string> appears;
     // The files whose DeleteFileW failed.
     std::vector<std::wstring> undeleted;
+    // A failing MoveFileW renames all the same (as seen under Wine and on
+    // network shares): the error is reported, the rename has happened.
+    bool moveHappens = false;
 };
 
 // The stand-ins are plain functions: they find the plan, and the real
@@ -142,7 +145,14 @@ bool Fails(Call call, HANDLE handle = nullptr, DWORD flags = 0) {
 }
 
 BOOL WINAPI MoveStandIn(LPCWSTR from, LPCWSTR to) {
-    if (Fails(kMove)) return FALSE;
+    if (Fails(kMove)) {
+        if (faults.moveHappens) {
+            const DWORD error = GetLastError();
+            Real<decltype(&MoveFileW)>(kMove)(from, to);
+            SetLastError(error);
+        }
+        return FALSE;
+    }
     return Real<decltype(&MoveFileW)>(kMove)(from, to);
 }
 
@@ -696,6 +706,60 @@ TEST_F(FaultInjectionTest, DatIniCreatedMeanwhileByAnotherProgramIsKept) {
             EXPECT_EQ(Show(attempt.after.datIni), Show(kViewer)) << "the other program's dat.ini";
         }
     }
+}
+
+// A rename that reported an error although it had happened was taken for a
+// failure: the message said the folder was not locked, while it was locked
+// with its record. The disk says what is true, and that is reported.
+TEST_F(FaultInjectionTest, RenameThatHappensDespiteItsError) {
+    for (const Scenario& scenario : kScenarios) {
+        SCOPED_TRACE(scenario.name);
+        const FolderState finished = Finished(scenario);
+        Faults plan;
+        plan.mode = Mode::OneCall;
+        plan.call = kMove;
+        plan.moveHappens = true;
+        for (plan.at = 1;; ++plan.at) {
+            const FolderState before = Prepare(scenario);
+            const Attempt attempt = Run(scenario, plan);
+            if (!attempt.calls.injected) break;
+            SCOPED_TRACE(Describe(plan) + ", renamed all the same; calls: " + attempt.calls.log);
+            Check(scenario, plan.mode, before, finished, attempt);
+            EXPECT_EQ(attempt.boxes, Succeeds(scenario.action)) << "the operation did happen";
+            EXPECT_EQ(attempt.after.locked, finished.locked);
+            EXPECT_EQ(Show(attempt.after.datIni), Show(finished.datIni));
+        }
+    }
+}
+
+// A crash in the middle of a rewrite of dat.ini left its temporary file
+// ("dat.ini.<process id>.<n>.tmp") in the user's folder for good. The next
+// operation on the folder, whatever it is and however it ends, removes it.
+TEST_F(FaultInjectionTest, NextOperationRemovesWhatACrashLeft) {
+    int leftovers = 0;  // crashes that left a file behind, over all scenarios
+    for (const Scenario& scenario : kScenarios) {
+        if (!scenario.datIni) continue;  // only an existing dat.ini is rewritten
+        SCOPED_TRACE(scenario.name);
+        Faults plan;
+        plan.mode = Mode::DiskLost;
+        for (plan.at = 1;; ++plan.at) {
+            Prepare(scenario);
+            const Attempt crash = Run(scenario, plan);
+            if (!crash.calls.injected) break;
+            SCOPED_TRACE(Describe(plan) + "; calls: " + crash.calls.log);
+            leftovers += static_cast<int>(crash.calls.undeleted.size());
+            // The next operation: a lock of a plain folder, an attempt with
+            // some password on a locked one.
+            const Scenario next{"next", crash.after.locked ? Action::DecryptWrong : Action::Lock, std::nullopt};
+            Run(next, Faults{});
+            const std::wstring path = Observe().locked ? folder_ + L"." : folder_;
+            for (const std::wstring& name : ListNames(path)) {
+                EXPECT_FALSE(name.starts_with(L"dat.ini.") && name.ends_with(L".tmp"))
+                    << WideToUtf8(name) << " is still in the folder";
+            }
+        }
+    }
+    EXPECT_GT(leftovers, 0) << "no crash left a temporary file: the test shows nothing";
 }
 
 }  // namespace

@@ -1,0 +1,306 @@
+// The names, paths and neighbours a lock meets in real use, on real folders:
+// a folder reached through its 8.3 alias, in other letter case or by a
+// relative path keeps its own name; paths that would reach another folder,
+// a device or a link are refused before anything is touched; one lock or
+// unlock acts on a folder at a time; the temporary files of a rewrite cut
+// off by a crash are removed by the next operation.
+#include "lock/FolderLock.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/Exception.h"
+#include "platform/Text.h"
+#include "win/TestFolders.h"
+
+namespace {
+
+using Names = std::vector<std::wstring>;
+
+// Every entry below dir with its attributes and, for files, its bytes.
+using Tree = std::map<std::wstring, std::pair<DWORD, std::string>>;
+
+void TreeInto(Tree& tree, const std::wstring& dir, const std::wstring& prefix) {
+    for (const std::wstring& name : ListNames(dir)) {
+        const std::wstring path = dir + L"\\" + name;
+        const DWORD attributes = GetFileAttributesW(Extended(path).c_str());
+        const bool directory = IsDirectory(path);
+        tree[prefix + name] = {attributes, directory ? std::string() : ReadBytes(path)};
+        if (directory) TreeInto(tree, path, prefix + name + L"\\");
+    }
+}
+
+Tree TreeOf(const std::wstring& dir) {
+    Tree tree;
+    TreeInto(tree, dir, L"");
+    return tree;
+}
+
+// The message of the Exception that call raises; "" when it raises none.
+std::wstring ErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Exception& e) {
+        return Utf8ToWide(e.what());
+    }
+    return {};
+}
+
+bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+// The 8.3 alias of an entry, as the file system lists it ("" when it has none).
+std::wstring ShortName(const std::wstring& path) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(Extended(path).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return {};
+    FindClose(find);
+    return data.cAlternateFileName;
+}
+
+class FolderNamesTest : public TempFolderTest {
+protected:
+    std::wstring Locked(const std::wstring& folder) { return folder + L"."; }
+    void LockByRename(const std::wstring& folder) {
+        ASSERT_TRUE(MoveFileW(Extended(folder).c_str(), Extended(folder + L".").c_str()));
+    }
+};
+
+// ---- the folder's own name, whatever the path's form ----
+
+struct NameCase {
+    const char* what;
+    std::wstring name;                                         // the folder on disk
+    std::function<std::wstring(const std::wstring&)> lockArg;  // path given to LockFolder, from the folder's path
+    std::function<std::wstring(const std::wstring&)> unlockArg;
+};
+
+// A path given through the 8.3 alias or in other letter case lost the
+// folder's long name or its case for good.
+TEST_F(FolderNamesTest, LockAndUnlockKeepTheFoldersOwnName) {
+    const auto upper = [](std::wstring text) {
+        for (wchar_t& c : text) c = static_cast<wchar_t>(towupper(c));
+        return text;
+    };
+    const auto lower = [](std::wstring text) {
+        for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+        return text;
+    };
+    const std::wstring root = root_;
+    const NameCase cases[] = {
+        {"8.3 alias", L"Long Folder Name Here",
+         [](const std::wstring& f) { return f.substr(0, f.rfind(L'\\') + 1) + ShortName(f); },
+         [](const std::wstring& f) { return f + L"."; }},
+        {"upper case, unlocked in lower case", L"Photos", [&](const std::wstring&) { return root + L"\\" + upper(L"Photos"); },
+         [&](const std::wstring&) { return root + L"\\" + lower(L"Photos") + L"."; }},
+        {"lower case Chinese and Latin", L"我的 Photos 2024", [&](const std::wstring&) { return root + L"\\我的 photos 2024"; },
+         [&](const std::wstring&) { return root + L"\\我的 PHOTOS 2024."; }},
+        {"relative path in other case", L"Relative Case",
+         [](const std::wstring&) { return std::wstring(L"relative CASE"); },
+         [](const std::wstring&) { return std::wstring(L"RELATIVE case."); }},
+    };
+    wchar_t saved[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    ASSERT_TRUE(SetCurrentDirectoryW(root_.c_str()));
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring folder = MakeFolder(c.name);
+        const std::wstring lockArg = c.lockArg(folder);
+        ASSERT_NE(lockArg, folder) << "the case must give another form of the path";
+        const auto files = Snapshot(folder);
+
+        LockFolder(lockArg, std::string("abc"));
+        EXPECT_EQ(Names{c.name + L"."}, ListNames(root_)) << WideToUtf8(lockArg);
+        EXPECT_EQ("[111]\r\nkey=84FAABF62CFF447E\r\n", ReadBytes(folder + L".\\dat.ini"));
+
+        const std::wstring plain = UnlockFolder(c.unlockArg(folder));
+        EXPECT_EQ(Names{c.name}, ListNames(root_));
+        EXPECT_TRUE(RemovePasswordRecord(plain));
+        EXPECT_EQ(files, Snapshot(folder)) << "the folder's files as before";
+        RemoveTree(folder);
+    }
+    SetCurrentDirectoryW(saved);
+}
+
+// ---- refused before anything is touched ----
+
+struct RefusalCase {
+    const char* what;
+    std::wstring arg;      // below root_
+    const wchar_t* says;   // part of the message
+    bool unlock = false;   // UnlockFolder instead of LockFolder
+};
+
+TEST_F(FolderNamesTest, PathsThatReachAnotherFolderOrADeviceAreRefused) {
+    MakeFolder(L"Outer");
+    MakeFolder(L"Outer\\Inner");
+    MakeFolder(L"nul_");
+    // A locked folder of another tool whose name ends in a blank before the ".".
+    MakeDir(root_ + L"\\Photos .");
+    WriteBytes(root_ + L"\\Photos .\\dat.ini", "[111]\r\nkey=84FAABF62CFF447E\r\n");
+    const wchar_t kDevice[] = L"保留的设备名";
+    const RefusalCase cases[] = {
+        {"nul", L"nul", kDevice},
+        {"con", L"con", kDevice},
+        {"aux", L"AUX", kDevice},
+        {"com1", L"com1", kDevice},
+        {"lpt1", L"lpt1", kDevice},
+        {"nul with an extension", L"nul.txt", kDevice},
+        {"unlock of nul.", L"nul.", kDevice, true},
+        {"parent ending in a dot", L"Outer.\\Inner", L"以“.”或空格结尾，Windows 会把它读成另一个文件夹。"},
+        {"parent ending in a blank", L"Outer \\Inner", L"以“.”或空格结尾，Windows 会把它读成另一个文件夹。"},
+        {"unlock through a parent ending in a dot", L"Outer.\\Inner.", L"读成另一个文件夹", true},
+        {"unlock of a name with a blank before the dot", L"Photos .", L"最后的“.”之前还以空格或“.”结尾", true},
+    };
+    const Tree before = TreeOf(root_);
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring arg = root_ + L"\\" + c.arg;
+        const std::wstring error = c.unlock ? ErrorOf([&] { UnlockFolder(arg); })
+                                            : ErrorOf([&] { LockFolder(arg, std::string("abc")); });
+        EXPECT_TRUE(Contains(error, c.says)) << WideToUtf8(error);
+        EXPECT_TRUE(Contains(error, L"没有做任何改动")) << WideToUtf8(error);
+        EXPECT_TRUE(before == TreeOf(root_)) << "something was touched";
+    }
+}
+
+// The folders whose rename breaks Windows or a profile, reached the way a
+// user may type them: other case, the 8.3 alias, through ".." .
+TEST_F(FolderNamesTest, SystemAndProfileFoldersAreRefused) {
+    const auto env = [](const wchar_t* name) {
+        wchar_t buffer[MAX_PATH] = {};
+        GetEnvironmentVariableW(name, buffer, MAX_PATH);
+        return std::wstring(buffer);
+    };
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    std::wstring windowsUpper = windows;
+    for (wchar_t& c : windowsUpper) c = static_cast<wchar_t>(towupper(c));
+    const std::wstring profile = env(L"USERPROFILE");
+    const std::wstring users = profile.substr(0, profile.rfind(L'\\'));
+    const std::wstring programFiles = env(L"ProgramFiles");
+    const std::wstring programFilesAlias =
+        ShortName(programFiles).empty() ? std::wstring()
+                                        : programFiles.substr(0, programFiles.rfind(L'\\') + 1) + ShortName(programFiles);
+    const std::pair<std::wstring, const wchar_t*> cases[] = {
+        {windowsUpper, L"Windows 系统文件夹"},
+        {programFiles, L"Program Files"},
+        {programFilesAlias, L"Program Files"},
+        {env(L"ProgramFiles(x86)"), L"Program Files"},
+        {env(L"ProgramData"), L"ProgramData"},
+        {users, L"Users 文件夹"},
+        {profile, L"用户的配置文件夹"},
+        {users + L"\\Public", L"用户的配置文件夹"},
+    };
+    for (const auto& [path, says] : cases) {
+        SCOPED_TRACE(WideToUtf8(path));
+        if (path.empty() || !IsDirectory(path)) continue;
+        const bool recordBefore = Exists(path + L"\\dat.ini");
+        const std::wstring error = ErrorOf([&] { LockFolder(path, std::string("abc")); });
+        EXPECT_TRUE(Contains(error, says)) << WideToUtf8(error);
+        EXPECT_TRUE(Contains(error, L"不能加密。没有做任何改动。")) << WideToUtf8(error);
+        EXPECT_TRUE(IsDirectory(path)) << "still there under its name";
+        EXPECT_EQ(recordBefore, Exists(path + L"\\dat.ini"));
+        // Should the refusal fail, the prefix gets its folder back, so that
+        // the tests after this one still find their temp folder.
+        if (!IsDirectory(path) && IsDirectory(path + L".")) {
+            MoveFileW(Extended(path + L".").c_str(), Extended(path).c_str());
+        }
+    }
+    // A folder inside a profile is the user's own and locks as any other.
+    const std::wstring inside = root_ + L"\\inside";
+    MakeFolder(L"inside");
+    EXPECT_EQ(L"", ErrorOf([&] { LockFolder(inside, std::string("abc")); }));
+    EXPECT_EQ(Names{L"inside."}, ListNames(root_));
+}
+
+// ---- one operation at a time ----
+
+// Two instances pressed 加密 within milliseconds: one succeeded, the other
+// failed half-way and left a temporary copy of dat.ini in the folder.
+TEST_F(FolderNamesTest, ASecondOperationOnTheSameFolderIsRefused) {
+    const std::wstring folder = MakeFolder(L"Busy");
+    WriteBytes(folder + L"\\dat.ini", "[111]\r\nkey=84FAABF62CFF447E\r\n");
+    LockByRename(folder);
+    const Tree before = TreeOf(root_);
+
+    HANDLE holding = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread other([&] {
+        try {
+            const FolderOperation operation(Locked(folder));  // another attempt, held open
+            SetEvent(holding);
+            WaitForSingleObject(release, 20000);
+        } catch (const std::exception&) {
+        }
+    });
+    if (WaitForSingleObject(holding, 20000) != WAIT_OBJECT_0) {
+        other.join();
+        FAIL() << "the other attempt did not start";
+    }
+    const wchar_t kBusy[] = L"另一个加密或解密正在处理这个文件夹";
+    // Through another letter case: the folder is the same.
+    std::wstring other_case = root_ + L"\\BUSY.";
+    EXPECT_TRUE(Contains(ErrorOf([&] { UnlockFolder(other_case); }), kBusy));
+    EXPECT_TRUE(Contains(ErrorOf([&] { const FolderOperation second(Locked(folder)); }), kBusy));
+    EXPECT_TRUE(before == TreeOf(root_)) << "the refused operations touched the folder";
+    SetEvent(release);
+    other.join();
+    CloseHandle(holding);
+    CloseHandle(release);
+
+    // Free again: the lock's own guard is taken and given back.
+    UnlockFolder(Locked(folder));
+    EXPECT_EQ(Names{L"Busy"}, ListNames(root_));
+    LockFolder(folder, std::string("abc"));
+    EXPECT_EQ(Names{L"Busy."}, ListNames(root_));
+}
+
+// A crash between writing the temporary copy of dat.ini and putting it in
+// place left the copy in the user's folder for good.
+TEST_F(FolderNamesTest, TemporaryFilesOfACrashAreRemovedByTheNextOperation) {
+    const std::string other = "[view]\r\nmode=thumbnails\r\n";
+    const Names leftovers = {L"dat.ini.4242.7.tmp", L"DAT.INI.1.0.tmp"};
+    // Names of the user's that only look alike stay.
+    const Names users = {L"dat.ini.12.tmp", L"dat.ini.1.2.3.tmp", L"dat.ini.a.1.tmp", L"dat.ini.1.2.tmp.txt",
+                         L"mydat.ini.1.2.tmp"};
+    const auto prepare = [&](const std::wstring& folder) {
+        WriteBytes(folder + L"\\dat.ini", other);
+        for (const std::wstring& name : leftovers) WriteBytes(folder + L"\\" + name, std::string(1000, 'x'));
+        for (const std::wstring& name : users) WriteBytes(folder + L"\\" + name, "user's own");
+    };
+    const auto remaining = [&](const std::wstring& folder) {
+        Names names = ListNames(folder);
+        std::erase_if(names, [](const std::wstring& n) { return !n.ends_with(L".tmp") && !n.ends_with(L".txt"); });
+        return names;
+    };
+    Names expected = users;
+    std::sort(expected.begin(), expected.end());
+
+    // The lock.
+    const std::wstring folder = MakeFolder(L"Crashed");
+    prepare(folder);
+    LockFolder(folder, std::string("abc"));
+    EXPECT_EQ(expected, remaining(Locked(folder)));
+
+    // An unlock attempt, with the wrong password as with the right one.
+    UnlockFolder(Locked(folder));
+    prepare(folder);
+    LockByRename(folder);
+    {
+        const FolderOperation operation(Locked(folder));
+        EXPECT_TRUE(RemoveLeftoverTemporaries(Locked(folder)));
+    }
+    EXPECT_EQ(expected, remaining(Locked(folder)));
+    EXPECT_EQ(other, ReadBytes(Locked(folder) + L"\\dat.ini"));
+}
+
+}  // namespace
