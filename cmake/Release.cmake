@@ -1,5 +1,7 @@
-# release_zip: folderlock-<version>.zip with the program, the README and the
-# licence, and SHA256SUMS of the zip and the program, in the build folder.
+# release_zip: folderlock-<version>.zip with the program, its Chinese user
+# guide (folderlock-guide.html, which the program's link line opens from its
+# own folder), the README and the licence, and SHA256SUMS of the zip and the
+# program, in the build folder.
 # Build it from a MinSizeRel configuration (scripts/release.sh), which is
 # optimised for size and stripped. The zip's bytes depend only on its files
 # and the last commit's time (scripts/pack-release.py), so that anyone can
@@ -9,7 +11,8 @@ if(Python3_Interpreter_FOUND)
     add_custom_target(release_zip
         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/pack-release.py
                 ${CMAKE_BINARY_DIR}/folderlock-${PROJECT_VERSION}.zip folderlock
-                $<TARGET_FILE:folderlock> ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+                $<TARGET_FILE:folderlock> ${PROJECT_SOURCE_DIR}/docs/folderlock-guide.html
+                ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DEPENDS folderlock
         COMMENT "Packing folderlock-${PROJECT_VERSION}.zip and SHA256SUMS"
         VERBATIM)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/release.sh [BUILD_DIR]
 # Builds the release: folderlock.exe optimised for size and stripped, the
-# same build configuration that the tests run (MinSizeRel), packed with the README and the licence into
+# same build configuration that the tests run (MinSizeRel), packed with the
+# user guide, the README and the licence into
 # BUILD_DIR/folderlock-<version>.zip (BUILD_DIR: build/release), with
 # SHA256SUMS of the zip and the exe beside it. The build is reproducible:
 # built from the same commit anywhere, at any time, the files are the same
@@ -16,7 +17,7 @@ export SOURCE_DATE_EPOCH
 # No link-time optimisation: it saves a few kilobytes but g++ 12 (MinGW-w64)
 # stops with an internal compiler error on this code, and without it the
 # release is built exactly as the tested program is.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DFOLDERLOCK_TESTS=OFF \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DFOLDERLOCK_TESTS=OFF -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=OFF \
       -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
 cmake --build "$build" --target release_zip
 ls -l "$build/folderlock.exe" "$build"/folderlock-*.zip

@@ -6,6 +6,7 @@
 
 #include "platform/Application.h"
 #include "platform/Exception.h"
+#include "platform/ProgramPath.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "platform/WinError.h"
@@ -21,23 +22,6 @@ const std::wstring kCommandKey = kMenuKey + L"\\command";
 // merges its keys into HKEY_CLASSES_ROOT (for this user, ahead of the
 // machine's), and a user without administrator rights may write there.
 const std::wstring kUserClasses = L"Software\\Classes\\";
-
-// Full path of this program's file, at any length. Empty if the system
-// cannot tell it.
-std::wstring ProgramPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD size = static_cast<DWORD>(path.size());
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), size);
-        if (length == 0) return {};
-        if (length < size) {
-            path.resize(length);
-            return path;
-        }
-        // Truncated: the result filled the whole buffer.
-        path.resize(path.size() * 2);
-    }
-}
 
 // Writes value as the default value of the key path below
 // HKEY_CLASSES_ROOT, creating it as needed. Where that key cannot be opened

@@ -4,9 +4,11 @@
 #include "lock/FolderLock.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
+#include "platform/ProgramPath.h"
 #include "platform/SystemLibrary.h"
 #include "platform/Text.h"
 #include "shell/FolderMenu.h"
+#include "ui/HelpLink.h"
 #include "ui/Messages.h"
 
 #include <vector>
@@ -14,10 +16,6 @@
 std::wstring FolderPath;
 
 namespace {
-
-// The advertisement line under the password boxes and the page it opens.
-constexpr wchar_t kHomePageText[] = L"鹭汀软件：访问主页获取更新与帮助";
-constexpr wchar_t kHomePage[] = L"https://folderlock.example.com/";
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
@@ -94,8 +92,13 @@ TForm1::TForm1(TApplication& app) : TForm(app) {
     Button1.OnClick = [this] { Button1Click(); };
 
     Label2.SetBounds(24, 152, 241, 13);
+<<<<<<< HEAD
     Label2.Caption = kHomePageText;
     Label2.FontColor = kBlue;
+=======
+    Label2.Caption = ChooseHelpLink(BuiltInHomePage(), ProgramPath()).text;
+    Label2.Color = kBlue;
+>>>>>>> issue-10
     Label2.OnClick = [this] { Label2Click(); };
 
     OnCreate = [this] { FormCreate(); };
@@ -158,4 +161,14 @@ void TForm1::Edit2Exit() {
 
 void TForm1::Button2Click() { RemoveFolderMenu(Application()); }
 
-void TForm1::Label2Click() { OpenInBrowser(kHomePage); }
+// Opens the page the line names; a user guide that is not beside the program
+// is reported, not handed to the shell, which would fail without a word.
+void TForm1::Label2Click() {
+    const HelpLink link = ChooseHelpLink(BuiltInHomePage(), ProgramPath());
+    if (link.guideMissing) {
+        Application().MessageBox(msg::kGuideMissing + link.target + msg::kGuideMissingHint, msg::kCaption,
+                                 MB_ICONWARNING);
+        return;
+    }
+    OpenInBrowser(link.target.c_str());
+}

@@ -10,6 +10,9 @@ constexpr wchar_t kNoFolder[] = L"没有可加密的文件夹，请从文件夹�
 constexpr wchar_t kEmptyPassword[] = L"密码不能为空，请输入你的密码！";
 constexpr wchar_t kMismatch[] = L"两次输入的密码不一致，请重新输入！";
 constexpr wchar_t kLocked[] = L"文件夹添加密码成功，请牢记您的密码！";
+// The link line, when the user guide is not beside the program.
+constexpr wchar_t kGuideMissing[] = L"没有找到使用说明：";  // + path + hint
+constexpr wchar_t kGuideMissingHint[] = L"\n使用说明随程序发布，请把压缩包中的 folderlock-guide.html 放到程序所在的文件夹。";
 
 // Start-up: a path that arrived in pieces (typed without quotes); + each
 // argument on a line of its own.

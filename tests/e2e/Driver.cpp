@@ -309,6 +309,70 @@ TEST_F(EndToEnd, EveryStartWritesTheMenuEntryAndTheWindowsRemoveIt) {
     EXPECT_EQ(0u, app.WaitForExit());
 }
 
+// While it lives, ".html" files open with a command that copies the file to
+// a place of the test's own: what the shell would show in the browser can be
+// compared with the guide. The test prefix has no ".html" type of its own.
+class HtmlOpensByCopying {
+public:
+    explicit HtmlOpensByCopying(const std::wstring& destination) {
+        const std::wstring command =
+            L"\"C:\\windows\\system32\\cmd.exe\" /c copy \"%1\" \"" + destination + L"\"";
+        Set(L".html", L"FolderlockTestPage");
+        Set(L"FolderlockTestPage\\shell\\open\\command", command);
+    }
+    ~HtmlOpensByCopying() {
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, L"FolderlockTestPage");
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, L".html");
+    }
+    HtmlOpensByCopying(const HtmlOpensByCopying&) = delete;
+    HtmlOpensByCopying& operator=(const HtmlOpensByCopying&) = delete;
+
+private:
+    static void Set(const std::wstring& key, const std::wstring& value) {
+        if (RegSetKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, REG_SZ, value.c_str(),
+                            static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
+            throw DriveError(L"cannot write HKEY_CLASSES_ROOT\\" + key);
+    }
+};
+
+// The link line of the real program, copied into a folder of its own: without
+// the user guide beside it a click names the guide's place and the window
+// stays open; with the guide (as the build places it beside folderlock.exe)
+// a click hands that file to the shell.
+TEST_F(EndToEnd, LinkLineOpensTheUserGuideBesideTheProgram) {
+    if (sizeof(FOLDERLOCK_HOME_PAGE) > 1) GTEST_SKIP() << "built with a home page: a click would open the browser";
+    ASSERT_EQ(ERROR_FILE_NOT_FOUND, RegGetValueW(HKEY_CLASSES_ROOT, L".html", nullptr, RRF_RT_ANY, nullptr, nullptr,
+                                                 nullptr))
+        << "the test prefix has an .html type of its own";
+    const std::wstring programFolder = root_ + L"\\程序";
+    MakeDir(programFolder);
+    const std::wstring copy = programFolder + L"\\folderlock.exe";
+    const std::wstring guide = programFolder + L"\\folderlock-guide.html";
+    ASSERT_TRUE(CopyFileW(FolderLockExe().c_str(), copy.c_str(), TRUE));
+    const std::wstring opened = root_ + L"\\opened.html";
+    HtmlOpensByCopying shell(opened);
+
+    DrivenProcess app(copy, {folder_});
+    const EncryptWindow window = OpenEncryptWindow(app);
+    HWND link = ChildByText(window.form, L"Static", L"点击打开使用说明（程序旁的网页文件）");
+    ClickInto(link);
+    ExpectMessageBox(app, kBoxCaption,
+                     L"没有找到使用说明：" + guide +
+                         L"\n使用说明随程序发布，请把压缩包中的 folderlock-guide.html 放到程序所在的文件夹。");
+    EXPECT_TRUE(app.Running());
+    EXPECT_FALSE(Exists(opened)) << "a missing guide is not handed to the shell";
+
+    const std::wstring builtGuide =
+        FolderLockExe().substr(0, FolderLockExe().find_last_of(L'\\') + 1) + L"folderlock-guide.html";
+    ASSERT_TRUE(CopyFileW(builtGuide.c_str(), guide.c_str(), TRUE)) << "the build puts the guide beside the program";
+    ClickInto(link);
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Exists(opened) && ReadBytes(opened) == ReadBytes(guide); }))
+        << "the shell was not asked to open the guide";
+    EXPECT_EQ(nullptr, app.MessageBoxWindow());
+    Click(ChildByText(window.form, L"Button", L"退出"));
+    EXPECT_EQ(0u, app.WaitForExit());
+}
+
 // ---- Helper modes.
 
 void PrintRect(RECT rect) {

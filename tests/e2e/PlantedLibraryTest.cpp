@@ -1,11 +1,11 @@
 // A shell32.dll planted beside folderlock.exe must not be loaded: the program
-// is copied into a folder of drive C together with such a DLL and the
-// home-page link is clicked, which loads shell32. The one loaded must be the
-// system folder's. Wine is told to prefer DLL files to its built-in shell32
-// for the two programs of the test (the per-program DllOverrides of the
-// prefix's registry, like WINEDLLOVERRIDES=shell32=n,b for them alone): it
-// then searches the folders the way Windows does for a library that is not
-// on its list of known DLLs.
+// is copied into a folder of drive C together with such a DLL and its user
+// guide, and the link line is clicked, which hands the guide to the shell and
+// so loads shell32. The one loaded must be the system folder's. Wine is told
+// to prefer DLL files to its built-in shell32 for the two programs of the test
+// (the per-program DllOverrides of the prefix's registry, like
+// WINEDLLOVERRIDES=shell32=n,b for them alone): it then searches the folders
+// the way Windows does for a library that is not on its list of known DLLs.
 #include "e2e/Driving.h"  // <windows.h> first
 #include "e2e/Disk.h"
 #include "platform/UniqueHandle.h"
@@ -54,7 +54,11 @@ protected:
         TempFolderTest::SetUp();
         folder_ = root_ + L"\\Downloads";
         MakeDir(folder_);
-        Copy(Widen(FOLDERLOCK_EXE), L"folderlock.exe");
+        const std::wstring exe = Widen(FOLDERLOCK_EXE);
+        Copy(exe, L"folderlock.exe");
+        // Without its guide beside it the link only says that the guide is
+        // missing, and loads nothing. The build puts it beside the exe.
+        Copy(exe.substr(0, exe.find_last_of(L"\\/") + 1) + L"folderlock-guide.html", L"folderlock-guide.html");
         Copy(Widen(PLANTED_SHELL32), L"shell32.dll");
         Copy(Widen(PLAIN_LOADER), L"plain-loader.exe");
         mark_ = folder_ + L"\\shell32.dll.loaded";

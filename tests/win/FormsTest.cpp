@@ -6,8 +6,13 @@
 
 #include "lock/FolderLock.h"
 #include "platform/Application.h"
+#include "platform/ProgramPath.h"
 #include "platform/Text.h"
+<<<<<<< HEAD
 #include "platform/WinError.h"
+=======
+#include "ui/HelpLink.h"
+>>>>>>> issue-10
 #include "ui/Main.h"
 #include "ui/Messages.h"
 #include "ui/Unit2.h"
@@ -162,6 +167,27 @@ TEST_F(FormsTest, MenuWriteErrorDuringCreationIsShownAndTheFolderStaysUsable) {
     Click(form->Button1);
     EXPECT_EQ(TakeBoxes(), std::vector<Box>{kLocked});
     EXPECT_EQ(ListNames(root_), std::vector<std::wstring>{L"Photos."});
+}
+
+// The link line says what it opens. Built without an address, a click with no
+// user guide beside the program (this test's exe) says so in a box instead of
+// handing a missing file to the shell, and the window stays open.
+TEST_F(FormsTest, LinkLineReportsAMissingUserGuide) {
+    if (!BuiltInHomePage().empty()) GTEST_SKIP() << "built with a home page: a click would open the browser";
+    const std::wstring program = ProgramPath();
+    const std::wstring guide = program.substr(0, program.find_last_of(L'\\') + 1) + L"folderlock-guide.html";
+    ASSERT_FALSE(Exists(guide));
+
+    TForm1& form = ShowEncryptWindow(MakeFolder(L"Photos"));
+    wchar_t text[64] = {};
+    GetWindowTextW(form.Label2.Handle(), text, 64);
+    EXPECT_STREQ(text, L"点击打开使用说明（程序旁的网页文件）");
+    PostMessageW(form.Label2.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    PostMessageW(form.Label2.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    Pump();
+    const std::wstring expected = std::wstring(msg::kGuideMissing) + guide + msg::kGuideMissingHint;
+    EXPECT_EQ(TakeBoxes(), (std::vector<Box>{{expected, msg::kCaption, MB_ICONWARNING}}));
+    EXPECT_FALSE(app_.Terminated());
 }
 
 TEST_F(FormsTest, EncryptWindowStartsInFirstBoxAndTabCyclesInOrder) {
