@@ -8,11 +8,8 @@
 #include "platform/Application.h"
 #include "platform/ProgramPath.h"
 #include "platform/Text.h"
-<<<<<<< HEAD
 #include "platform/WinError.h"
-=======
 #include "ui/HelpLink.h"
->>>>>>> issue-10
 #include "ui/Main.h"
 #include "ui/Messages.h"
 #include "ui/Unit2.h"
