@@ -3,11 +3,7 @@
 # Runs apt-get update at most once. Needs root (or sudo).
 set -eu
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libssl-dev
-<<<<<<< HEAD
           g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth fonts-wqy-microhei fonts-noto-cjk fonts-wine
-=======
-          g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth fonts-wqy-microhei fonts-wine
->>>>>>> issue-10
           imagemagick locales faketime python3 strace)
 missing=()
 for p in "${packages[@]}"; do

@@ -92,13 +92,8 @@ TForm1::TForm1(TApplication& app) : TForm(app) {
     Button1.OnClick = [this] { Button1Click(); };
 
     Label2.SetBounds(24, 152, 241, 13);
-<<<<<<< HEAD
-    Label2.Caption = kHomePageText;
-    Label2.FontColor = kBlue;
-=======
     Label2.Caption = ChooseHelpLink(BuiltInHomePage(), ProgramPath()).text;
-    Label2.Color = kBlue;
->>>>>>> issue-10
+    Label2.FontColor = kBlue;
     Label2.OnClick = [this] { Label2Click(); };
 
     OnCreate = [this] { FormCreate(); };
