@@ -41,7 +41,7 @@ if [ "${NO_BUILD:-0}" != 1 ]; then
         cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
               -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DFOLDERLOCK_BENCH=ON >/dev/null
     fi
-    cmake --build "$build" --target folderlock e2e_tests lock_bench >/dev/null
+    cmake --build "$build" --target folderlock folderlock_drive lock_bench >/dev/null
     "$cxx" -O2 -static -s -municode -mwindows scripts/bench/MinimalWindow.cpp -o "$build/MinimalWindow.exe"
     (cd scripts/bench && x86_64-w64-mingw32-windres PlainWindows.rc -O coff -o "$root/$build/PlainWindows.res.o")
     "$cxx" -std=c++20 -O2 -static -s -municode -mwindows scripts/bench/PlainWindows.cpp "$build/PlainWindows.res.o" \
@@ -50,7 +50,7 @@ fi
 exe=$root/$build/folderlock.exe
 plain=$root/$build/PlainWindows.exe
 minimal=$root/$build/MinimalWindow.exe
-driver=$root/$build/tests/e2e/e2e_tests.exe
+driver=$root/$build/tests/e2e/folderlock_drive.exe
 lock_bench=$root/$build/bench/lock_bench.exe
 
 . scripts/wine-session.sh

@@ -4,12 +4,12 @@
 #   docs/screenshots/decrypt.png, decrypt-150.png   the decrypt window on a locked folder
 #   docs/screenshots/message.png, message-150.png   the decrypt window with its wrong-password box
 # Usage: scripts/screenshots.sh [BUILD_DIR]     (default build/windows)
-# Builds folderlock.exe and the test driver e2e_tests.exe there (MinGW,
+# Builds folderlock.exe and the driving tool folderlock_drive.exe there (MinGW,
 # MinSizeRel; NO_BUILD=1 takes them as they are), runs them under Wine in a throwaway
 # prefix with the tests' settings (no window manager wait) on a private Xvfb
 # display, and captures the screen with ImageMagick's import, cropped to the
 # window. The driver leaves the program on screen and prints the window's
-# rectangle ("e2e_tests --show ..."). The prefix is set up to look like a
+# rectangle ("folderlock_drive --show ..."). The prefix is set up to look like a
 # Chinese Windows: Noto Sans CJK SC behind the UI font names (its line is as
 # tall as the Chinese Windows UI font's), Wine's own texts in Chinese (a
 # zh_CN locale: the message box button reads 确定), and Wine's Marlett font in
@@ -27,10 +27,10 @@ if [ "${NO_BUILD:-0}" != 1 ]; then
         cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
               -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
     fi
-    cmake --build "$build" --target folderlock e2e_tests >/dev/null
+    cmake --build "$build" --target folderlock folderlock_drive >/dev/null
 fi
 exe=$root/$build/folderlock.exe
-driver=$root/$build/tests/e2e/e2e_tests.exe
+driver=$root/$build/tests/e2e/folderlock_drive.exe
 
 . scripts/wine-session.sh
 wine_session screenshots

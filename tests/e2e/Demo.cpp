@@ -160,12 +160,7 @@ private:
     }
 
     // Waits for the message box of the running program and checks its text.
-    SeenMessageBox ExpectBox(const std::wstring& text) {
-        const SeenMessageBox box = app_->WaitForMessageBox();
-        if (box.caption != kBoxCaption || box.text != text)
-            throw DriveError(L"expected the message \"" + text + L"\", got \"" + box.caption + L": " + box.text + L"\"");
-        return box;
-    }
+    SeenMessageBox ExpectBox(const std::wstring& text) { return WaitForMessage(*app_, kBoxCaption, text); }
 
     std::wstring MakeDemoFolder() {
         RemoveTree(kDemoRoot);  // an earlier run's folder, locked or not

@@ -332,15 +332,12 @@ std::wstring ShareOf(const std::wstring& path) {
 
 // ---- The table.
 
-class FailureTable : public ::testing::TestWithParam<Row> {
+class FailureTable : public ScratchFolderTest<::testing::TestWithParam<Row>> {
 protected:
+    FailureTable() : ScratchFolderTest(L"folderlock failures ") {}
+
     void SetUp() override {
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        static int run = 0;
-        root_ = std::wstring(temp) + L"folderlock failures " + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(++run);
-        MakeDir(root_);
+        ScratchFolderTest::SetUp();
         parent_ = root_ + L"\\文件 夹";
         MakeDir(parent_);
         if (GetParam().where == Where::Deep) {
@@ -351,7 +348,6 @@ protected:
         }
         folder_ = parent_ + L"\\" + kName;
     }
-    void TearDown() override { RemoveTree(root_); }
 
     // The folder of the row, under its name before the run.
     void Prepare(const Row& row) {
@@ -408,7 +404,7 @@ protected:
         return {};
     }
 
-    std::wstring root_, parent_, folder_;
+    std::wstring parent_, folder_;
 };
 
 TEST_P(FailureTable, ClearMessageAndAWholeFolder) {
@@ -628,20 +624,16 @@ std::wstring Lower(std::wstring text) {
     return text;
 }
 
-class NameTable : public ::testing::TestWithParam<NameRow> {
+class NameTable : public ScratchFolderTest<::testing::TestWithParam<NameRow>> {
 protected:
+    NameTable() : ScratchFolderTest(L"folderlock names ") {}
+
     void SetUp() override {
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        static int run = 0;
-        root_ = std::wstring(temp) + L"folderlock names " + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(++run);
-        MakeDir(root_);
+        ScratchFolderTest::SetUp();
         parent_ = root_ + L"\\文件 夹";
         MakeDir(parent_);
         folder_ = parent_ + L"\\" + GetParam().name;
     }
-    void TearDown() override { RemoveTree(root_); }
 
     // The folder with a few files and the record of kPassword, under the
     // row's name; "照片" beside it, which a split path would reach.
@@ -716,7 +708,7 @@ protected:
         return {};
     }
 
-    std::wstring root_, parent_, folder_;
+    std::wstring parent_, folder_;
 };
 
 TEST_P(NameTable, ClearMessageAndTheFoldersOwnName) {
@@ -814,13 +806,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, NameTable, ::testing::ValuesIn(kNameRows),
 // one "Unable to write" and a 50 MB temporary file left in the locked
 // folder. One of them locks; the other is refused or finds the folder gone;
 // no temporary file stays.
-TEST(TwoInstances, OneLocksTheOtherIsRefused) {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring root = std::wstring(temp) + L"folderlock two " + std::to_wstring(GetCurrentProcessId());
+class TwoInstances : public ScratchFolderTest<> {
+protected:
+    TwoInstances() : ScratchFolderTest(L"folderlock two ") {}
+};
+
+TEST_F(TwoInstances, OneLocksTheOtherIsRefused) {
+    const std::wstring& root = root_;
     const std::wstring folder = root + L"\\" + kName;
-    RemoveTree(root);
-    MakeDir(root);
     MakeDir(folder);
     const std::string big = "[other]\r\nx=1\r\n" + std::string(50u << 20, 'x') + "\r\n";
     WriteBytes(folder + L"\\dat.ini", big);
@@ -859,7 +852,6 @@ TEST(TwoInstances, OneLocksTheOtherIsRefused) {
     const std::string record = ReadBytes(folder + L".\\dat.ini");
     EXPECT_TRUE(record.starts_with(big)) << "the other content kept";
     EXPECT_NE(std::string::npos, record.find(RecordOf(kPassword), big.size())) << "the record added";
-    RemoveTree(root);
 }
 
 // ---- The record table: the password record itself. ----
@@ -1006,20 +998,16 @@ std::wstring SystemText(DWORD code) {
     return text;
 }
 
-class RecordTable : public ::testing::TestWithParam<RecordRow> {
+class RecordTable : public ScratchFolderTest<::testing::TestWithParam<RecordRow>> {
 protected:
+    RecordTable() : ScratchFolderTest(L"folderlock records ") {}
+
     void SetUp() override {
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        static int run = 0;
-        root_ = std::wstring(temp) + L"folderlock records " + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(++run);
-        MakeDir(root_);
+        ScratchFolderTest::SetUp();
         parent_ = root_ + L"\\文件 夹";
         MakeDir(parent_);
         folder_ = parent_ + L"\\" + kName;
     }
-    void TearDown() override { RemoveTree(root_); }
 
     // One run of the program on argument: the password typed into the
     // window that comes, its button pressed, the box read and answered, and
@@ -1051,7 +1039,7 @@ protected:
         return box;
     }
 
-    std::wstring root_, parent_, folder_;
+    std::wstring parent_, folder_;
 };
 
 TEST_P(RecordTable, MessageFolderRecordAndEverythingElse) {

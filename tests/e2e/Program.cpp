@@ -31,3 +31,21 @@ HWND OpenDecryptWindow(const DrivenProcess& app, HWND* edit) {
     *edit = edits[0];
     return form;
 }
+
+SeenMessageBox WaitForMessage(const DrivenProcess& app, const std::wstring& caption, const std::wstring& text) {
+    const SeenMessageBox box = app.WaitForMessageBox();
+    if (box.caption != caption || box.text != text)
+        throw DriveError(L"expected the message \"" + caption + L": " + text + L"\", got \"" + box.caption + L": " +
+                         box.text + L"\"");
+    return box;
+}
+
+void LockThroughEncryptWindow(const std::wstring& folder, const std::wstring& password) {
+    DrivenProcess app(FolderLockExe(), {folder});
+    const EncryptWindow window = OpenEncryptWindow(app);
+    SetText(window.first, password);
+    SetText(window.second, password);
+    Click(ChildByText(window.form, L"Button", L"加密"));
+    PressOk(WaitForMessage(app, kBoxCaption, L"文件夹添加密码成功，请牢记您的密码！"));
+    app.WaitForExit();
+}

@@ -24,3 +24,11 @@ struct EncryptWindow {
 // window does not come or does not look as expected.
 EncryptWindow OpenEncryptWindow(const DrivenProcess& app);
 HWND OpenDecryptWindow(const DrivenProcess& app, HWND* edit);
+
+// The program's next message box, checked: raises DriveError naming what
+// came instead when its caption or text differ. The box stays open.
+SeenMessageBox WaitForMessage(const DrivenProcess& app, const std::wstring& caption, const std::wstring& text);
+
+// Locks folder through the encrypt window, the way a user does; raises when
+// the program does not say it has locked it.
+void LockThroughEncryptWindow(const std::wstring& folder, const std::wstring& password);

@@ -3,8 +3,11 @@
 
 #include "platform/Application.h"
 #include "platform/Exception.h"
+#include "win/FormHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -29,18 +32,9 @@ TEST(ApplicationTest, ErrorBoxShowsTheMessageUnderTheTitleWithTheErrorIcon) {
         SCOPED_TRACE(c.message);
         TApplication app;
         app.Title = L"鹭汀软件之文件加密";
-        std::wstring text, caption;
-        unsigned flags = 0;
-        app.OnMessageBox = [&](const std::wstring& t, const std::wstring& cap, unsigned f) {
-            text = t;
-            caption = cap;
-            flags = f;
-            return IDOK;
-        };
+        BoxRecorder boxes(app);
         app.Invoke([&] { throw Exception(c.message); });
-        EXPECT_EQ(text, c.shown);
-        EXPECT_EQ(caption, app.Title);
-        EXPECT_EQ(flags, static_cast<unsigned>(MB_ICONERROR));
+        EXPECT_EQ(boxes.Seen(), (std::vector<Box>{{c.shown, app.Title, MB_ICONERROR}}));
     }
 }
 

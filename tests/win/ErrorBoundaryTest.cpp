@@ -9,6 +9,7 @@
 #include "platform/Form.h"
 #include "platform/Text.h"
 #include "platform/WinError.h"
+#include "win/FormHarness.h"
 #include "win/ImportPatch.h"
 #include "win/ScratchRegistry.h"
 
@@ -24,16 +25,6 @@ namespace {
 
 constexpr wchar_t kTitle[] = L"鹭汀软件之文件加密";
 constexpr wchar_t kUnknownError[] = L"发生了未知错误，当前操作已中止。";
-
-struct Box {
-    std::wstring text, caption;
-    unsigned flags;
-    bool operator==(const Box&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& box) {
-    return out << "flags " << box.flags << ": " << WideToUtf8(box.caption) << " / " << WideToUtf8(box.text);
-}
 
 // A form with one control, as small as a form gets.
 class SmallForm : public TForm {
@@ -80,16 +71,10 @@ int WINAPI RecordedMessageBox(HWND, LPCWSTR text, LPCWSTR caption, UINT flags) {
 
 class ErrorBoundaryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        app_.Title = kTitle;
-        app_.OnMessageBox = [this](const std::wstring& text, const std::wstring& caption, unsigned flags) {
-            boxes_.push_back({text, caption, flags});
-            return IDOK;
-        };
-    }
+    void SetUp() override { app_.Title = kTitle; }
 
     TApplication app_;
-    std::vector<Box> boxes_;
+    BoxRecorder boxes_{app_};
 };
 
 // A handler that throws anything is stopped at Invoke: a std::exception
@@ -98,7 +83,7 @@ TEST_F(ErrorBoundaryTest, InvokeShowsWhateverIsThrown) {
     app_.Invoke([] { throw Exception("Error: not a Hex String"); });
     app_.Invoke([] { throw 42; });
     app_.Invoke([] { throw "a text"; });
-    EXPECT_EQ(boxes_, (std::vector<Box>{{L"Error: not a Hex String.", kTitle, MB_ICONERROR},
+    EXPECT_EQ(boxes_.Seen(), (std::vector<Box>{{L"Error: not a Hex String.", kTitle, MB_ICONERROR},
                                         {kUnknownError, kTitle, MB_ICONERROR},
                                         {kUnknownError, kTitle, MB_ICONERROR}}));
 }
@@ -112,7 +97,7 @@ TEST_F(ErrorBoundaryTest, WindowProcedureShowsAThrowThatIsNoStdException) {
         ASSERT_TRUE(patch.Active());
         EXPECT_EQ(0, SendMessageW(form.Handle(), WM_CLOSE, 0, 0));  // hides the window with ShowWindow
     }
-    EXPECT_EQ(boxes_, (std::vector<Box>{{kUnknownError, kTitle, MB_ICONERROR}}));
+    EXPECT_EQ(boxes_.Seen(), (std::vector<Box>{{kUnknownError, kTitle, MB_ICONERROR}}));
     EXPECT_TRUE(IsWindow(form.Handle()));
     MSG msg;
     while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}

@@ -31,6 +31,7 @@
 #include "ui/Main.h"
 #include "ui/Messages.h"
 #include "ui/Unit2.h"
+#include "win/FormHarness.h"
 #include "win/ImportPatch.h"
 #include "win/ScratchRegistry.h"
 #include "win/TestFolders.h"
@@ -238,16 +239,6 @@ private:
 
 // ---- what an attempt shows and leaves ----
 
-struct Box {
-    std::wstring text, caption;
-    unsigned flags;
-    bool operator==(const Box&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& box) {
-    return out << "flags " << box.flags << ": " << WideToUtf8(box.text);
-}
-
 constexpr wchar_t kTitle[] = L"鹭汀软件之文件加密";
 const Box kLockedBox{msg::kLocked, msg::kCaption, MB_ICONINFORMATION};
 const Box kUnlockedBox{msg::kUnlocked, msg::kCaption, MB_ICONINFORMATION};
@@ -406,25 +397,15 @@ protected:
         Attempt attempt;
         TApplication app;
         app.Title = kTitle;
-        app.OnMessageBox = [&attempt](const std::wstring& text, const std::wstring& caption, unsigned flags) {
-            attempt.boxes.push_back({text, caption, flags});
-            return IDOK;
-        };
+        BoxRecorder recorder(app);
         TButton* button = nullptr;
         if (scenario.action == Action::EncryptWindow) {
-            TForm1& form = app.CreateForm<TForm1>();
-            FolderPath = folder_;
-            form.Show();
-            app.ProcessMessages();
+            TForm1& form = OpenEncryptWindow(app, folder_);
             form.Edit1.SetText(kLockPassword);
             form.Edit2.SetText(kLockPassword);
             button = &form.Button1;
         } else if (IsDecrypt(scenario.action)) {
-            app.CreateForm<TForm1>();
-            TForm2& form = app.CreateForm<TForm2>();
-            FolderPath = folder_ + L".";
-            form.Show();
-            app.ProcessMessages();
+            TForm2& form = OpenDecryptWindow(app, folder_ + L".");
             form.Edit1.SetText(scenario.action == Action::DecryptRight ? kRecordPassword : kWrongPassword);
             button = &form.Button1;
         }
@@ -446,6 +427,9 @@ protected:
             }
             attempt.calls = faults;
         }
+        // The window's boxes before a raised error's (only one kind comes).
+        const std::vector<Box> shown = recorder.Take();
+        attempt.boxes.insert(attempt.boxes.begin(), shown.begin(), shown.end());
         attempt.terminated = app.Terminated();
         DropQuitRequest();
         attempt.after = Observe();

@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/Text.h"
 #include "platform/WinError.h"
+#include "win/FormHarness.h"
 #include "win/ImportPatch.h"
 
 #include <gtest/gtest.h>
@@ -164,8 +165,7 @@ DWORD WINAPI LongModuleFileName(HMODULE, LPWSTR buffer, DWORD size) {
     return size;
 }
 
-using Shown = std::tuple<std::wstring, std::wstring, unsigned>;
-const Shown kRemovedMessage{L"成功删除系统右键菜单！", L"成功", 0x40u};
+const Box kRemovedMessage{L"成功删除系统右键菜单！", L"成功", 0x40u};
 
 // The error of a removal that leaves the machine-wide entry: where it stays,
 // then (between the two) the system's reason, then for a refused access who
@@ -188,10 +188,6 @@ protected:
         user_ = CreateScratchKey(L"user", REG_OPTION_NON_VOLATILE);
         Redirect(HKEY_CLASSES_ROOT, classes_);
         Redirect(HKEY_CURRENT_USER, user_);
-        app_.OnMessageBox = [this](const std::wstring& text, const std::wstring& caption, unsigned flags) {
-            shown_.emplace_back(text, caption, flags);
-            return IDOK;
-        };
     }
 
     void TearDown() override {
@@ -237,14 +233,14 @@ protected:
         Redirect(HKEY_CURRENT_USER, user_);
         RegDeleteTreeW(classes_, nullptr);
         RegDeleteTreeW(user_, nullptr);
-        shown_.clear();
+        shown_.Clear();
     }
 
     HKEY scratch_ = nullptr;
     HKEY classes_ = nullptr;
     HKEY user_ = nullptr;
     TApplication app_;
-    std::vector<Shown> shown_;
+    BoxRecorder shown_{app_};
 
 private:
     static void SetPermissions(HKEY base, const std::wstring& path, const wchar_t* sddl) {
@@ -414,7 +410,7 @@ TEST_F(FolderMenuTest, RemoveDeletesTheWholeEntryAndAlwaysReports) {
 
         EXPECT_EQ(WithoutEntry(c.classes, L""), ReadTree(HKEY_CLASSES_ROOT));
         EXPECT_EQ(WithoutEntry(c.user, kUserClasses), ReadTree(HKEY_CURRENT_USER));
-        EXPECT_EQ(std::vector<Shown>{kRemovedMessage}, shown_);
+        EXPECT_EQ(std::vector<Box>{kRemovedMessage}, shown_.Seen());
     }
 }
 
@@ -446,7 +442,7 @@ TEST_F(FolderMenuTest, RemoveGoesOnPastASubkeyThatCannotBeDeleted) {
         {kMenuKey + L"\\b\\inner", {}},
     };
     EXPECT_EQ(left, ReadTree(HKEY_CLASSES_ROOT));
-    EXPECT_TRUE(shown_.empty()) << "no success shown while the entry stays";
+    EXPECT_TRUE(shown_.Seen().empty()) << "no success shown while the entry stays";
 }
 
 // An entry that cannot be deleted (a machine-wide one without administrator
@@ -486,7 +482,7 @@ TEST_F(FolderMenuTest, RemoveSaysWhereTheEntryStays) {
 
         EXPECT_EQ(c.classes, ReadTree(HKEY_CLASSES_ROOT));
         EXPECT_EQ(c.lockUser ? c.user : WithoutEntry(c.user, kUserClasses), ReadTree(HKEY_CURRENT_USER));
-        EXPECT_TRUE(shown_.empty()) << "no success shown while the entry stays";
+        EXPECT_TRUE(shown_.Seen().empty()) << "no success shown while the entry stays";
     }
 }
 

@@ -15,22 +15,12 @@
 #include "ui/Unit2.h"
 #include "win/ImportPatch.h"
 #include "win/ScratchRegistry.h"
+#include "win/FormHarness.h"
 #include "win/TestFolders.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Box {
-    std::wstring text, caption;
-    unsigned flags;
-    bool operator==(const Box&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& box) {
-    return out << "flags " << box.flags << " caption bytes " << box.caption.size() << " text bytes "
-               << box.text.size();
-}
 
 const Box kNoFolder{msg::kNoFolder, msg::kCaption, MB_ICONWARNING};
 const Box kEmpty{msg::kEmptyPassword, msg::kCaption, MB_ICONWARNING};
@@ -54,10 +44,6 @@ protected:
     void SetUp() override {
         TempFolderTest::SetUp();
         app_.Title = kTitle;
-        app_.OnMessageBox = [this](const std::wstring& text, const std::wstring& caption, unsigned flags) {
-            boxes_.push_back({text, caption, flags});
-            return IDOK;
-        };
     }
     void TearDown() override {
         FolderPath.clear();
@@ -80,23 +66,10 @@ protected:
         SendMessageW(button.Handle(), BM_CLICK, 0, 0);
         Pump();
     }
-    std::vector<Box> TakeBoxes() { return std::exchange(boxes_, {}); }
+    std::vector<Box> TakeBoxes() { return boxes_.Take(); }
 
-    TForm1& ShowEncryptWindow(const std::wstring& folder) {
-        TForm1& form = app_.CreateForm<TForm1>();
-        FolderPath = folder;
-        form.Show();
-        Pump();
-        return form;
-    }
-    TForm2& ShowDecryptWindow(const std::wstring& lockedPath) {
-        app_.CreateForm<TForm1>();
-        TForm2& form = app_.CreateForm<TForm2>();
-        FolderPath = lockedPath;
-        form.Show();
-        Pump();
-        return form;
-    }
+    TForm1& ShowEncryptWindow(const std::wstring& folder) { return OpenEncryptWindow(app_, folder); }
+    TForm2& ShowDecryptWindow(const std::wstring& lockedPath) { return OpenDecryptWindow(app_, lockedPath); }
     std::wstring LockedFolder(const std::wstring& name, const std::string& password) {
         const std::wstring folder = MakeFolder(name);
         LockFolder(folder, password);
@@ -105,38 +78,21 @@ protected:
 
     ScratchRegistry registry_;
     TApplication app_;
-    std::vector<Box> boxes_;
+    BoxRecorder boxes_{app_};
 };
 
 constexpr wchar_t kMenuKey[] = L"Folder\\Shell\\devadu";
 
 TEST_F(FormsTest, CreatingTheEncryptWindowWritesTheMenuEntry) {
     ASSERT_FALSE(ScratchRegistry::KeyExists(HKEY_CLASSES_ROOT, kMenuKey));
-    app_.CreateForm<TForm1>();
+    CreateEncryptWindow(app_, L"");
     std::wstring text;
     EXPECT_TRUE(ScratchRegistry::ReadDefault(HKEY_CLASSES_ROOT, kMenuKey, text));
     EXPECT_EQ(text, L"加密/解密文件夹");
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes_.Seen().empty());
 }
 
 LSTATUS WINAPI RefuseSetValue(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD) { return ERROR_ACCESS_DENIED; }
-
-// The command line that GetCommandLineW reports while a CommandLinePatch lives.
-std::wstring commandLine;
-LPWSTR WINAPI FakeCommandLine() { return commandLine.data(); }
-
-// The program started as the context menu starts it: "<exe>" "<argument>".
-class CommandLinePatch {
-public:
-    explicit CommandLinePatch(const std::wstring& argument)
-        : patch_("GetCommandLineW", reinterpret_cast<ULONG_PTR>(&FakeCommandLine)) {
-        commandLine = L"\"C:\\Tools\\folderlock.exe\" \"" + argument + L"\"";
-    }
-    bool Active() const { return patch_.Active(); }
-
-private:
-    ImportPatch patch_;
-};
 
 // A registry error while the window is created is shown, start-up goes on
 // with the window, and the folder given on the command line can still be
@@ -198,7 +154,7 @@ TEST_F(FormsTest, EncryptWindowStartsInFirstBoxAndTabCyclesInOrder) {
         Key(VK_TAB);
         EXPECT_EQ(GetFocus(), next);
     }
-    EXPECT_TRUE(boxes_.empty());  // both boxes empty: leaving Edit2 says nothing
+    EXPECT_TRUE(boxes_.Seen().empty());  // both boxes empty: leaving Edit2 says nothing
 }
 
 // The tests of 加密, in order; only the first failing one is reported.
@@ -229,19 +185,16 @@ TEST_F(FormsTest, EncryptButton) {
     for (const EncryptCase& c : kEncryptCases) {
         SCOPED_TRACE(c.name);
         TApplication app;
-        app.OnMessageBox = app_.OnMessageBox;
+        BoxRecorder boxes(app);
         const std::wstring folder = MakeFolder(Utf8ToWide(c.name));
-        TForm1& form = app.CreateForm<TForm1>();
-        FolderPath = c.withFolder ? folder : L"";
-        form.Show();
-        app.ProcessMessages();
+        TForm1& form = OpenEncryptWindow(app, c.withFolder ? folder : L"");
         // Typed with the focus kept in Edit1, so leaving Edit2 raises nothing.
         form.Edit1.SetText(c.edit1);
         form.Edit2.SetText(c.edit2);
         SendMessageW(form.Button1.Handle(), BM_CLICK, 0, 0);
         app.ProcessMessages();
 
-        EXPECT_EQ(TakeBoxes(), std::vector<Box>{*c.box});
+        EXPECT_EQ(boxes.Take(), std::vector<Box>{*c.box});
         EXPECT_EQ(app.Terminated(), c.terminated);
         EXPECT_EQ(Exists(folder + L"."), c.locked);
         EXPECT_EQ(Exists(folder), !c.locked);
@@ -345,7 +298,7 @@ TEST_F(FormsTest, EnterAndEscPressNothing) {
     Type(form.Edit1, L"abc");
     Key(VK_RETURN);
     Key(VK_ESCAPE);
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes_.Seen().empty());
     EXPECT_FALSE(app_.Terminated());
     EXPECT_TRUE(form.Visible());
     EXPECT_EQ(form.Edit1.Text(), L"abc");
@@ -407,7 +360,7 @@ TEST_F(FormsTest, ExitButtonEndsTheProgram) {
     TForm1& form = ShowEncryptWindow(MakeFolder(L"Photos"));
     Click(form.Button5);
     EXPECT_TRUE(app_.Terminated());
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes_.Seen().empty());
 }
 
 TEST_F(FormsTest, DecryptWindowStartsInThePasswordBox) {
@@ -451,13 +404,11 @@ TEST_F(FormsTest, ExitAndCloseEndTheProgramAndKeepTheLock) {
         EXPECT_TRUE(app_.Terminated());
     }
     TApplication app;
-    app.CreateForm<TForm1>();
-    TForm2& form = app.CreateForm<TForm2>();
-    form.Show();
+    TForm2& form = OpenDecryptWindow(app, folder + L".");
     SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.Terminated());
     EXPECT_EQ(ListNames(root_), std::vector<std::wstring>{L"Photos."});
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes_.Seen().empty());
 }
 
 TEST_F(FormsTest, DoubleClickOnTheDecryptWindowRemovesTheMenu) {
@@ -474,7 +425,7 @@ TEST_F(FormsTest, DoubleClickOnTheDecryptWindowRemovesTheMenu) {
 // characters.
 TEST_F(FormsTest, PasswordBoxesHaveNoLengthLimit) {
     const std::wstring pasted(40000, L'x');
-    TForm1& encrypt = app_.CreateForm<TForm1>();
+    TForm1& encrypt = CreateEncryptWindow(app_, L"");
     TForm2& decrypt = app_.CreateForm<TForm2>();
     for (TEdit* edit : {&encrypt.Edit1, &encrypt.Edit2, &decrypt.Edit1}) {
         SendMessageW(edit->Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));

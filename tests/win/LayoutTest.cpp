@@ -18,6 +18,7 @@
 #include "platform/Text.h"
 #include "ui/Main.h"
 #include "ui/Unit2.h"
+#include "win/FormHarness.h"
 #include "win/ScratchRegistry.h"
 
 #include <gtest/gtest.h>
@@ -226,8 +227,8 @@ bool ExpectDesignToHold() {
 TEST(WindowLayout, BothWindows) {
     ScratchRegistry registry;  // the encrypt window writes the menu entry
     TApplication app;
-    app.OnMessageBox = [](const std::wstring&, const std::wstring&, unsigned) { return IDOK; };
-    TForm1& encrypt = app.CreateForm<TForm1>();
+    BoxRecorder boxes(app);
+    TForm1& encrypt = CreateEncryptWindow(app, L"");
     TForm2& decrypt = app.CreateForm<TForm2>();
     encrypt.Show();
     decrypt.Show();

@@ -103,26 +103,23 @@ void RemoveTree(const std::wstring& path) {
     RemoveDirectoryW(extended.c_str());
 }
 
-void TempFolderTest::SetUp() {
-    wchar_t temp[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH + 1, temp);
-    std::wstring base = temp;
-    if (!base.empty() && base.back() == L'\\') base.pop_back();
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = base + L"\\folderlock-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::wstring(test->name(), test->name() + std::char_traits<char>::length(test->name()));
-    std::replace(root_.begin(), root_.end(), L'/', L'_');
-    RemoveTree(root_);
-    MakeDir(root_);
+std::wstring MakeScratchFolder(const std::wstring& stem) {
+    static unsigned count = 0;
+    wchar_t temp[MAX_PATH + 1] = {};
+    if (!GetTempPathW(MAX_PATH + 1, temp)) Fail("no temp folder for", stem, GetLastError());
+    std::wstring path = temp;
+    if (!path.empty() && path.back() != L'\\') path += L'\\';
+    path += stem + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++count);
+    RemoveTree(path);
+    MakeDir(path);
+    return path;
 }
 
-void TempFolderTest::TearDown() { RemoveTree(root_); }
-
-std::wstring TempFolderTest::MakeFolder(const std::wstring& name) {
-    const std::wstring folder = root_ + L"\\" + name;
-    MakeDir(folder);
-    WriteBytes(folder + L"\\photo.jpg", std::string("\xFF\xD8\xFF\xE0 not really a photo", 24));
-    MakeDir(folder + L"\\sub");
-    WriteBytes(folder + L"\\sub\\notes.txt", "keep me\r\n");
-    return folder;
+std::wstring MakeSampleFolder(const std::wstring& folder, const std::wstring& name) {
+    const std::wstring path = folder + L"\\" + name;
+    MakeDir(path);
+    WriteBytes(path + L"\\photo.jpg", std::string("\xFF\xD8\xFF\xE0 not really a photo", 24));
+    MakeDir(path + L"\\sub");
+    WriteBytes(path + L"\\sub\\notes.txt", "keep me\r\n");
+    return path;
 }

@@ -34,13 +34,33 @@ std::vector<std::pair<std::wstring, std::string>> Snapshot(const std::wstring& d
 // included; a link to a folder goes by itself, not what it points at.
 void RemoveTree(const std::wstring& path);
 
-class TempFolderTest : public ::testing::Test {
+// A new path temp\<stem><process id>-<count> below the temp folder, unique
+// within this run; whatever an earlier run left there is removed, and the
+// folder made empty.
+std::wstring MakeScratchFolder(const std::wstring& stem);
+// folder\name holding a few files (a binary one, a subfolder with a text
+// file); returns its path.
+std::wstring MakeSampleFolder(const std::wstring& folder, const std::wstring& name);
+
+// The scratch folder of every Windows and end-to-end test: root_ is made
+// before each test and removed with everything in it (locked names
+// included) after it. Base is ::testing::Test, or TestWithParam<Row> for a
+// table; stem names the folder, so that a leftover shows whose it was.
+template <class Base = ::testing::Test>
+class ScratchFolderTest : public Base {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    explicit ScratchFolderTest(std::wstring stem = L"folderlock-") : stem_(std::move(stem)) {}
+
+    void SetUp() override { root_ = MakeScratchFolder(stem_); }
+    void TearDown() override { RemoveTree(root_); }
 
     // A new folder root_\name holding a few files; returns its path.
-    std::wstring MakeFolder(const std::wstring& name);
+    std::wstring MakeFolder(const std::wstring& name) { return MakeSampleFolder(root_, name); }
 
     std::wstring root_;
+
+private:
+    std::wstring stem_;
 };
+
+using TempFolderTest = ScratchFolderTest<>;
