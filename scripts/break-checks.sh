@@ -83,6 +83,12 @@ row src/shell/FolderMenu.cpp '    if (!registry.KeyExists(path)) return;' '    r
 row src/ui/Main.cpp '    FolderPath = LastArgument(GetCommandLineW());
     RegisterFolderMenu();' '    RegisterFolderMenu();
     FolderPath = LastArgument(GetCommandLineW());' ui_tests $ui 'FormsTest.MenuWriteError*'
+# The test windows get their folder the way start-up gives it: through the
+# command line, read while the encrypt window is created.
+row src/ui/Main.cpp '        FolderPath = LastArgument(line);' '        FolderPath.clear();' \
+    ui_tests $ui 'FormsTest.EncryptLocksWithTheRecordOfTheTypedPassword'
+row src/ui/Main.cpp '        FolderPath = LastArgument(line);' '        FolderPath.clear();' \
+    fault_tests $fault 'FaultInjectionTest.OneFileCall*'
 
 # The password check: no look-alike may stand in for a character.
 row src/lock/FolderLock.cpp '{ return WideToCp936(password); }' \

@@ -12,7 +12,7 @@ inline constexpr wchar_t kBoxCaption[] = L"系统";                   // the win
 inline constexpr wchar_t kApplicationTitle[] = L"鹭汀软件之文件加密";  // caption of the error box
 
 // FOLDERLOCK_EXE from the environment, else the build's own folderlock.exe;
-// the helper modes of the driver set it themselves.
+// the demonstration and the driving tool set it themselves.
 std::wstring& FolderLockExe();
 
 struct EncryptWindow {

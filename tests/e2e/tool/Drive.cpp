@@ -33,7 +33,7 @@ void PrintRect(RECT rect) {
     std::fflush(stdout);
 }
 
-// The helper modes lock the folder they are given and start the programs,
+// The two modes lock the folder they are given and start the programs,
 // so they take only paths inside the test prefix: on its drive C: once every
 // link is followed. Under Wine a Linux path is reached through Z:, the
 // machine's own root, and so are links in drive_c such as the user's
