@@ -13,7 +13,7 @@
 #                             folder); needs a display.
 #
 # The demonstration drives the real program through its main job with the
-# end-to-end tests' driver (folderlock_demo, tests/e2e/Demo.cpp): C:\Demo\照片
+# end-to-end tests' driver (folderlock_demo, tests/e2e/tool/Demo.cpp): C:\Demo\照片
 # is made afresh with one file, locked through the encrypt window, checked on
 # disk, then unlocked through the decrypt window after a wrong password, and
 # its file compared with what it held before. Each step prints one line.
