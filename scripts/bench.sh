@@ -6,12 +6,12 @@
 #             taking turns under the same Wine (median of RUNS runs each, and
 #             the ratios): one that builds the same two windows and 13 controls
 #             with the same manifest and nothing else
-#             (scripts/bench/PlainWindows.cpp), and one that only opens a
-#             window (scripts/bench/MinimalWindow.cpp); the ratio to the first
+#             (bench/PlainWindows.cpp), and one that only opens a
+#             window (bench/MinimalWindow.cpp); the ratio to the first
 #             is the median of the rounds' own ratios, steadier on a busy
 #             machine than the ratio of the medians (both are printed);
 #   lock      LockFolder, then UnlockFolder and RemovePasswordRecord, called
-#             from the lock library directly (scripts/bench/LockBench.cpp) on
+#             from the lock library directly (bench/LockBench.cpp) on
 #             an empty folder and on one with 20,000 small files and a 1 GB
 #             (sparse) file; median of LOCK_RUNS runs, and the ratio; the lock
 #             of the 20,000 files against creating one new file there (under
@@ -42,9 +42,9 @@ if [ "${NO_BUILD:-0}" != 1 ]; then
               -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DFOLDERLOCK_BENCH=ON >/dev/null
     fi
     cmake --build "$build" --target folderlock folderlock_drive lock_bench >/dev/null
-    "$cxx" -O2 -static -s -municode -mwindows scripts/bench/MinimalWindow.cpp -o "$build/MinimalWindow.exe"
-    (cd scripts/bench && x86_64-w64-mingw32-windres PlainWindows.rc -O coff -o "$root/$build/PlainWindows.res.o")
-    "$cxx" -std=c++20 -O2 -static -s -municode -mwindows scripts/bench/PlainWindows.cpp "$build/PlainWindows.res.o" \
+    "$cxx" -O2 -static -s -municode -mwindows bench/MinimalWindow.cpp -o "$build/MinimalWindow.exe"
+    (cd bench && x86_64-w64-mingw32-windres PlainWindows.rc -O coff -o "$root/$build/PlainWindows.res.o")
+    "$cxx" -std=c++20 -O2 -static -s -municode -mwindows bench/PlainWindows.cpp "$build/PlainWindows.res.o" \
            -lgdi32 -o "$build/PlainWindows.exe"
 fi
 exe=$root/$build/folderlock.exe

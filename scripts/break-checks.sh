@@ -114,9 +114,9 @@ row tests/win/ScratchRegistry.cpp 'classes_ = CreateScratch(HKEY_LOCAL_MACHINE, 
 # that stays behind is reported; a failed write says why.
 row src/lock/PasswordRecord.cpp 'if (value.size() % 16 != 0) {' 'if (false) {' \
     lock_tests $lock 'FolderLockTest.DamagedRecord*'
-row src/platform/IniText.cpp "static const Char breaks[] = {'\r', '\n', 0};" "static const Char breaks[] = {'\n', 0};" \
+row src/platform/core/IniText.cpp "static const Char breaks[] = {'\r', '\n', 0};" "static const Char breaks[] = {'\n', 0};" \
     lock_tests $lock 'FolderLockTest.RecordWithCrLineEnds'
-row src/platform/IniText.cpp 'if (!layout.lines[last].HasLineEnd() && first > 0) from' 'if (false) from' \
+row src/platform/core/IniText.cpp 'if (!layout.lines[last].HasLineEnd() && first > 0) from' 'if (false) from' \
     lock_tests $lock 'FolderLockTest.AnotherProgramsDatIni*'
 row src/ui/Unit2.cpp '    if (removed) {' '    if (true) {' ui_tests $ui 'FormsTest.DecryptWorksWithAReadOnlyRecord'
 row src/ui/Unit2.cpp '    if (removed) {' '    if (true) {' fault_tests $fault 'FaultInjectionTest.OneFileCall*'

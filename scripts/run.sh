@@ -82,10 +82,9 @@ fi
 out=$root/build/demo
 font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc  # fonts-wqy-microhei: Chinese in the sequence picture
 work=$(mktemp -d /tmp/folderlock-demo.XXXXXX)
-xvfb_pid=
 finish() {
     wineserver -k 2>/dev/null || true
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    xvfb_stop
     rm -rf "$work"
 }
 trap finish EXIT

@@ -39,12 +39,10 @@ cmake --build build/windows -j "$jobs"
 ls -l build/windows/folderlock.exe
 # One X display for every window test of the run.
 if [ -z "${DISPLAY:-}" ]; then
-    exec 3>/tmp/folderlock-xvfb.$$
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    trap 'kill $xvfb_pid 2>/dev/null || true; rm -f /tmp/folderlock-xvfb.$$' EXIT
-    for _ in $(seq 50); do [ -s /tmp/folderlock-xvfb.$$ ] && break; sleep 0.1; done
-    export DISPLAY=":$(head -n1 /tmp/folderlock-xvfb.$$)"
+    . scripts/lib/xvfb.sh
+    xvfb_dir=$(mktemp -d /tmp/folderlock-xvfb.XXXXXX)
+    trap 'xvfb_stop; rm -rf "$xvfb_dir"' EXIT
+    xvfb_start "$xvfb_dir" 1280x1024
 fi
 ctest --test-dir build/windows -j "$jobs"
 

@@ -6,6 +6,12 @@ set -eu
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" wine "$@"
+    . "$(dirname "$0")/../scripts/lib/xvfb.sh"
+    xvfb_dir=$(mktemp -d /tmp/folderlock-xvfb.XXXXXX)
+    trap 'xvfb_stop; rm -rf "$xvfb_dir"' EXIT
+    xvfb_start "$xvfb_dir" 1280x1024
+    status=0
+    wine "$@" || status=$?
+    exit $status
 fi
 exec wine "$@"

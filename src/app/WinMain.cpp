@@ -2,8 +2,8 @@
 // choice between them by the folder path's last character.
 #include <windows.h>
 
-#include "app/CommandLine.h"
 #include "platform/Application.h"
+#include "platform/CommandLine.h"
 #include "platform/SystemLibrary.h"
 #include "ui/Main.h"
 #include "ui/Unit2.h"

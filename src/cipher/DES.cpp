@@ -11,7 +11,7 @@
 #include <cstring>
 #include <utility>
 
-#include "cipher/DesTables.h"
+#include "DesTables.h"
 #include "platform/Exception.h"
 
 DesSubkeyTable DesSubkeys = {};

@@ -2,7 +2,7 @@
 // GetFileInformationByHandle on a directory handle (FILE_FLAG_BACKUP_SEMANTICS),
 // which every file system and Wine fill in, so that the one-at-a-time guard
 // holds for every name and path form of a folder, across its renames.
-#include "lock/DiskFolder.h"
+#include "DiskFolder.h"
 
 #include <string_view>
 #include <utility>

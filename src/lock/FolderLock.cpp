@@ -21,7 +21,7 @@
 #include <utility>
 
 #include "cipher/DES.h"
-#include "lock/DiskFolder.h"
+#include "DiskFolder.h"
 #include "lock/LockPaths.h"
 #include "lock/PasswordRecord.h"
 #include "platform/Exception.h"

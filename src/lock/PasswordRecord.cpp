@@ -4,7 +4,6 @@
 #include "lock/PasswordRecord.h"
 
 #include "cipher/DES.h"
-#include "lock/FolderLock.h"
 #include "lock/LockPaths.h"
 #include "platform/Exception.h"
 #include "platform/LongPath.h"

@@ -1,8 +1,8 @@
 #include "ui/Main.h"
 
-#include "app/CommandLine.h"
 #include "lock/FolderLock.h"
 #include "platform/Application.h"
+#include "platform/CommandLine.h"
 #include "platform/Exception.h"
 #include "platform/ProgramPath.h"
 #include "platform/SystemLibrary.h"

@@ -2,6 +2,7 @@
 
 #include "lock/FolderLock.h"
 #include "lock/LockPaths.h"
+#include "lock/PasswordRecord.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/Text.h"

@@ -1,6 +1,6 @@
 // The argument rule: how a command line splits and which argument names the
 // folder. The context menu starts the program as  "exe path" "folder path".
-#include "app/CommandLine.h"
+#include "platform/CommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // Input: the line as UTF-16 code units, two bytes each, low byte first (a
 // last odd byte is dropped).
 #include "FuzzCheck.h"
-#include "app/CommandLine.h"
+#include "platform/CommandLine.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -25,6 +25,7 @@
 #include <windows.h>
 
 #include "lock/FolderLock.h"
+#include "lock/PasswordRecord.h"
 #include "platform/Application.h"
 #include "platform/Text.h"
 #include "platform/WinError.h"

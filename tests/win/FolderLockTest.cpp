@@ -2,6 +2,7 @@
 // password record read, written and removed on disk. Locked names are
 // checked by listing the parent; files are read through the \\?\ form.
 #include "lock/FolderLock.h"
+#include "lock/PasswordRecord.h"
 
 #include <windows.h>
 

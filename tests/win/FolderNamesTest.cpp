@@ -5,6 +5,7 @@
 // unlock acts on a folder at a time; the temporary files of a rewrite cut
 // off by a crash are removed by the next operation.
 #include "lock/FolderLock.h"
+#include "lock/PasswordRecord.h"
 
 #include <windows.h>
 

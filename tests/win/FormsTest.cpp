@@ -5,6 +5,7 @@
 #include <sddl.h>
 
 #include "lock/FolderLock.h"
+#include "lock/PasswordRecord.h"
 #include "platform/Application.h"
 #include "platform/ProgramPath.h"
 #include "platform/Text.h"

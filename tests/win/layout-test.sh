@@ -7,10 +7,10 @@ set -eu
 exe=$1 template=$2 work=$3
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" FOLDERLOCK_LAYOUT_OWN_PREFIX=1
 export WINEPREFIX=$work/prefix
-xvfb_pid=
+. "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 finish() {
     wineserver -k 2>/dev/null || true
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    xvfb_stop
 }
 trap finish EXIT
 
@@ -29,16 +29,10 @@ else
 fi
 status=0
 for screen in 1366x768 1920x1080; do
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    export DISPLAY=":$(head -n1 "$work/display")"
+    xvfb_start "$work" "$screen"
     wine "$exe" --gtest_filter=Configurations.* --gtest_brief=1 || status=1
     wineserver -k 2>/dev/null || true  # the next screen needs a new Wine session
     wineserver -w 2>/dev/null || true
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-    rm -f "$work/display"
+    xvfb_stop
 done
 exit $status

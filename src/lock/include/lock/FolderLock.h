@@ -15,11 +15,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/IniFile.h"
-
-// Key text of the password record's cipher, the same for every folder.
-extern const char RecordKey[];
-
 // The password as the record holds it: its bytes in code page 936. nullopt
 // when a character has no form there (it would be stored changed): the one
 // check of every password, before anything is written or compared.
@@ -71,24 +66,3 @@ bool RemoveLeftoverTemporaries(const std::wstring& lockedPath);
 // Whether lockedPath names an existing locked folder (a directory whose name
 // ends in "."), without changing anything.
 bool LockedFolderExists(const std::wstring& lockedPath);
-
-// The record's raw value (any length), "" when the file, section or key is
-// missing. Reads only. Raises Exception when dat.ini is there but cannot be
-// read (a record that exists never reads as empty).
-std::string ReadPasswordRecord(const std::wstring& folderPath);
-
-// DesDecryptHex of the record's value: the stored password's bytes. Raises
-// Exception for a damaged record: one whose value is not whole 8-byte
-// blocks (16 hex digits each), which no password may open.
-std::string ReadStoredPassword(const std::wstring& folderPath);
-
-// The same two reads for a folder that is locked, through its locked path,
-// without renaming anything: the record can be checked while the folder
-// stays locked.
-std::string ReadLockedPasswordRecord(const std::wstring& lockedPath);
-std::string ReadLockedStoredPassword(const std::wstring& lockedPath);
-
-// Removes the record's entry; deletes dat.ini when nothing else is left in it.
-// Returns false, with the system's error code, when that could not be done:
-// dat.ini is then unchanged and still holds the record.
-IniResult RemovePasswordRecord(const std::wstring& folderPath);

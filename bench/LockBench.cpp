@@ -12,6 +12,7 @@
 // none: nothing), for scripts/bench.sh to count under strace how many times
 // the step reads the folder's whole listing.
 #include "lock/FolderLock.h"
+#include "lock/PasswordRecord.h"
 
 #include <windows.h>
 

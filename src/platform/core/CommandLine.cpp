@@ -2,7 +2,7 @@
 // Delphi run-time's ParamStr/ParamCount split it, which the context-menu
 // command relies on (the folder path in double quotes, no escapes, so a
 // drive root "C:\" stays C:\). Pure text; the entry point passes the line.
-#include "app/CommandLine.h"
+#include "platform/CommandLine.h"
 
 #include <cstddef>
 #include <cstdint>
