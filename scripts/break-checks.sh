@@ -80,9 +80,9 @@ row src/shell/FolderMenu.cpp '    if (!registry.KeyExists(path)) return;' '    r
     shell_tests $shell 'FolderMenuTest.Remove*'
 row src/shell/FolderMenu.cpp '    if (!registry.KeyExists(path)) return;' '    return;' \
     ui_tests $ui 'FormsTest.RemovingAnEntryThatStays*'
-row src/ui/Main.cpp '    FolderPath = LastArgument(GetCommandLineW());
-    RegisterFolderMenu();' '    RegisterFolderMenu();
-    FolderPath = LastArgument(GetCommandLineW());' ui_tests $ui 'FormsTest.MenuWriteError*'
+row src/ui/Main.cpp '        FolderPath = LastArgument(line);
+        RegisterFolderMenu();' '        RegisterFolderMenu();
+        FolderPath = LastArgument(line);' ui_tests $ui 'FormsTest.MenuWriteError*'
 # The test windows get their folder the way start-up gives it: through the
 # command line, read while the encrypt window is created.
 row src/ui/Main.cpp '        FolderPath = LastArgument(line);' '        FolderPath.clear();' \
