@@ -444,31 +444,11 @@ TEST_P(FailureTable, ClearMessageAndAWholeFolder) {
         DrivenProcess app(FolderLockExe(), {argument});
         startIn.reset();
 
-        HWND form = nullptr;
-        if (row.decryptWindow) {
-            HWND edit = nullptr;
-            form = OpenDecryptWindow(app, &edit);
-            EXPECT_EQ(nullptr, app.Window(kEncryptCaption, true)) << "only the decrypt window is shown";
-            SetText(edit, row.typed);
-            Click(ChildByText(form, L"Button", L"解密"));
-        } else {
-            const EncryptWindow window = OpenEncryptWindow(app);
-            form = window.form;
-            SetText(window.first, row.typed);
-            SetText(window.second, row.typed);
-            Click(ChildByText(form, L"Button", L"加密"));
-        }
-        box = app.WaitForMessageBox();
-        PressOk(box);
+        const PasswordTry attempt = TryPassword(app, row.decryptWindow, row.typed);
+        box = attempt.box;
         // A success ends the program; after anything else the window stays
         // for another try, and the user leaves it.
-        if (box.text == kLocked || box.text == kUnlocked) {
-            EXPECT_EQ(0u, app.WaitForExit());
-        } else {
-            EXPECT_TRUE(app.Running()) << "the window stays open after " << Utf8(box.text);
-            Click(ChildByText(form, L"Button", L"退出"));
-            EXPECT_EQ(0u, app.WaitForExit());
-        }
+        FinishRun(app, attempt, box.text == kLocked || box.text == kUnlocked);
     }
 
     const std::wstring expected = Replaced(row.message, L"{A}", argument);
@@ -740,34 +720,17 @@ TEST_P(NameTable, ClearMessageAndTheFoldersOwnName) {
         DrivenProcess app(FolderLockExe(), arguments);
         startIn.reset();
 
-        HWND form = nullptr;
+        PasswordTry attempt;
         if (row.boxAtStart) {
-            box = app.WaitForMessageBox();
-            PressOk(box);
-            form = OpenEncryptWindow(app).form;
-        } else if (row.decryptWindow) {
-            HWND edit = nullptr;
-            form = OpenDecryptWindow(app, &edit);
-            SetText(edit, kPassword);
-            Click(ChildByText(form, L"Button", L"解密"));
-            box = app.WaitForMessageBox();
-            PressOk(box);
+            // Refused at start: the box comes before any window is used.
+            attempt.box = app.WaitForMessageBox();
+            PressOk(attempt.box);
+            attempt.form = OpenEncryptWindow(app).form;
         } else {
-            const EncryptWindow window = OpenEncryptWindow(app);
-            form = window.form;
-            SetText(window.first, kPassword);
-            SetText(window.second, kPassword);
-            Click(ChildByText(form, L"Button", L"加密"));
-            box = app.WaitForMessageBox();
-            PressOk(box);
+            attempt = TryPassword(app, row.decryptWindow, kPassword);
         }
-        if (box.text == kLocked || box.text == kUnlocked) {
-            EXPECT_EQ(0u, app.WaitForExit());
-        } else {
-            EXPECT_TRUE(app.Running()) << "the window stays open after " << Utf8(box.text);
-            Click(ChildByText(form, L"Button", L"退出"));
-            EXPECT_EQ(0u, app.WaitForExit());
-        }
+        box = attempt.box;
+        FinishRun(app, attempt, box.text == kLocked || box.text == kUnlocked);
     }
 
     const std::wstring expected =
@@ -1014,29 +977,9 @@ protected:
     // the program left with 退出 when it stays open.
     SeenMessageBox Run(const std::wstring& argument, bool unlock, const wchar_t* typed, bool ends) {
         DrivenProcess app(FolderLockExe(), {argument});
-        HWND form = nullptr;
-        if (unlock) {
-            HWND edit = nullptr;
-            form = OpenDecryptWindow(app, &edit);
-            SetText(edit, typed);
-            Click(ChildByText(form, L"Button", L"解密"));
-        } else {
-            const EncryptWindow window = OpenEncryptWindow(app);
-            form = window.form;
-            SetText(window.first, typed);
-            SetText(window.second, typed);
-            Click(ChildByText(form, L"Button", L"加密"));
-        }
-        const SeenMessageBox box = app.WaitForMessageBox();
-        PressOk(box);
-        if (ends) {
-            EXPECT_EQ(0u, app.WaitForExit()) << "the program ends after " << Utf8(box.text);
-        } else {
-            EXPECT_TRUE(app.Running()) << "the window stays open after " << Utf8(box.text);
-            Click(ChildByText(form, L"Button", L"退出"));
-            EXPECT_EQ(0u, app.WaitForExit());
-        }
-        return box;
+        const PasswordTry attempt = TryPassword(app, unlock, typed);
+        FinishRun(app, attempt, ends);
+        return attempt.box;
     }
 
     std::wstring parent_, folder_;

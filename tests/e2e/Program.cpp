@@ -40,6 +40,38 @@ SeenMessageBox WaitForMessage(const DrivenProcess& app, const std::wstring& capt
     return box;
 }
 
+PasswordTry TryPassword(const DrivenProcess& app, bool decryptWindow, const std::wstring& typed) {
+    PasswordTry attempt;
+    if (decryptWindow) {
+        HWND edit = nullptr;
+        attempt.form = OpenDecryptWindow(app, &edit);
+        if (app.Window(kEncryptCaption, true)) throw DriveError(L"the encrypt window is shown beside the decrypt window");
+        SetText(edit, typed);
+        Click(ChildByText(attempt.form, L"Button", L"解密"));
+    } else {
+        const EncryptWindow window = OpenEncryptWindow(app);
+        attempt.form = window.form;
+        SetText(window.first, typed);
+        SetText(window.second, typed);
+        Click(ChildByText(attempt.form, L"Button", L"加密"));
+    }
+    attempt.box = app.WaitForMessageBox();
+    PressOk(attempt.box);
+    return attempt;
+}
+
+void FinishRun(const DrivenProcess& app, const PasswordTry& attempt, bool ends) {
+    if (!ends) {
+        if (!app.Running()) throw DriveError(L"the program ended after \"" + attempt.box.text + L"\"");
+        Click(ChildByText(attempt.form, L"Button", L"退出"));
+    }
+    const DWORD status = app.WaitForExit();
+    if (status != 0) {
+        throw DriveError(L"the program ended with status " + std::to_wstring(status) + L" after \"" + attempt.box.text +
+                         L"\"");
+    }
+}
+
 void LockThroughEncryptWindow(const std::wstring& folder, const std::wstring& password) {
     DrivenProcess app(FolderLockExe(), {folder});
     const EncryptWindow window = OpenEncryptWindow(app);

@@ -29,6 +29,20 @@ HWND OpenDecryptWindow(const DrivenProcess& app, HWND* edit);
 // came instead when its caption or text differ. The box stays open.
 SeenMessageBox WaitForMessage(const DrivenProcess& app, const std::wstring& caption, const std::wstring& text);
 
+// One try of a password in the window the program shows: typed (twice in the
+// encrypt window), 加密 or 解密 pressed, and the box that comes answered with
+// OK. In the decrypt window's mode the encrypt window must stay hidden.
+struct PasswordTry {
+    HWND form = nullptr;
+    SeenMessageBox box;
+};
+PasswordTry TryPassword(const DrivenProcess& app, bool decryptWindow, const std::wstring& typed);
+
+// The end of a run after a try: a program that ends (after a success) must
+// end by itself with status 0; one that stays must still be running with its
+// window, which is then left with 退出. Raises DriveError otherwise.
+void FinishRun(const DrivenProcess& app, const PasswordTry& attempt, bool ends);
+
 // Locks folder through the encrypt window, the way a user does; raises when
 // the program does not say it has locked it.
 void LockThroughEncryptWindow(const std::wstring& folder, const std::wstring& password);
