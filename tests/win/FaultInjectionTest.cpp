@@ -617,31 +617,25 @@ protected:
         return attempt.calls;
     }
 
-    std::wstring folder_;
-    ScratchRegistry registry_;
-};
-
-// For each kind of call, its first call fails, then its second, ... until
-// a run makes no more calls of that kind.
-TEST_F(FaultInjectionTest, OneFileCallFailsAtEachStep) {
-    for (const Scenario& scenario : kScenarios) {
-        SCOPED_TRACE(scenario.name);
-        const FolderState finished = Finished(scenario);
-        for (int call = 0; call < kCallCount; ++call) {
-            Faults plan;
-            plan.mode = Mode::OneCall;
-            plan.call = static_cast<Call>(call);
-            for (plan.at = 1; RunAndCheck(scenario, finished, plan).injected; ++plan.at) {}
-        }
+    // Each call of one kind fails in turn: the first, then the second, ...
+    // until a run makes no more calls of that kind.
+    void FailEachCallOf(const Scenario& scenario, const FolderState& finished, Call call) {
+        Faults plan;
+        plan.mode = Mode::OneCall;
+        plan.call = call;
+        for (plan.at = 1; RunAndCheck(scenario, finished, plan).injected; ++plan.at) {}
     }
-}
 
-// Every pair of file calls fails, the second one often on the way that
-// takes the first failure back.
-TEST_F(FaultInjectionTest, TwoFileCallsFail) {
-    for (const Scenario& scenario : kScenarios) {
-        SCOPED_TRACE(scenario.name);
-        const FolderState finished = Finished(scenario);
+    // The disk is lost from each step on, as in a crash.
+    void LoseDiskAtEachStep(const Scenario& scenario, const FolderState& finished) {
+        Faults plan;
+        plan.mode = Mode::DiskLost;
+        for (plan.at = 1; RunAndCheck(scenario, finished, plan).injected; ++plan.at) {}
+    }
+
+    // Every pair of file calls fails, the second one often on the way that
+    // takes the first failure back.
+    void FailEachPairOfCalls(const Scenario& scenario, const FolderState& finished) {
         Faults plan;
         plan.mode = Mode::TwoCalls;
         for (plan.at = 1;; ++plan.at) {
@@ -653,6 +647,28 @@ TEST_F(FaultInjectionTest, TwoFileCallsFail) {
             if (calls.total < plan.at) break;
         }
     }
+
+    std::wstring folder_;
+    ScratchRegistry registry_;
+};
+
+// For each kind of call, its first call fails, then its second, ... until
+// a run makes no more calls of that kind.
+TEST_F(FaultInjectionTest, OneFileCallFailsAtEachStep) {
+    for (const Scenario& scenario : kScenarios) {
+        SCOPED_TRACE(scenario.name);
+        const FolderState finished = Finished(scenario);
+        for (int call = 0; call < kCallCount; ++call) FailEachCallOf(scenario, finished, static_cast<Call>(call));
+    }
+}
+
+// Every pair of file calls fails, the second one often on the way that
+// takes the first failure back.
+TEST_F(FaultInjectionTest, TwoFileCallsFail) {
+    for (const Scenario& scenario : kScenarios) {
+        SCOPED_TRACE(scenario.name);
+        FailEachPairOfCalls(scenario, Finished(scenario));
+    }
 }
 
 // The state a crash at each step leaves, and what the program says when
@@ -660,10 +676,7 @@ TEST_F(FaultInjectionTest, TwoFileCallsFail) {
 TEST_F(FaultInjectionTest, DiskLostAtEachStep) {
     for (const Scenario& scenario : kScenarios) {
         SCOPED_TRACE(scenario.name);
-        const FolderState finished = Finished(scenario);
-        Faults plan;
-        plan.mode = Mode::DiskLost;
-        for (plan.at = 1; RunAndCheck(scenario, finished, plan).injected; ++plan.at) {}
+        LoseDiskAtEachStep(scenario, Finished(scenario));
     }
 }
 
@@ -757,23 +770,9 @@ TEST_F(FaultInjectionTest, UnusualLineEndsUnderEveryFault) {
         if (scenario.action == Action::DecryptRight) {
             EXPECT_EQ(Show(unlocked), Show(finished.datIni));
         }
-        Faults plan;
-        plan.mode = Mode::OneCall;
-        for (int call = 0; call < kCallCount; ++call) {
-            plan.call = static_cast<Call>(call);
-            for (plan.at = 1; RunAndCheck(scenario, finished, plan).injected; ++plan.at) {}
-        }
-        plan.mode = Mode::DiskLost;
-        for (plan.at = 1; RunAndCheck(scenario, finished, plan).injected; ++plan.at) {}
-        plan.mode = Mode::TwoCalls;
-        for (plan.at = 1;; ++plan.at) {
-            Faults calls;
-            for (plan.second = plan.at + 1;; ++plan.second) {
-                calls = RunAndCheck(scenario, finished, plan);
-                if (calls.total < plan.second) break;
-            }
-            if (calls.total < plan.at) break;
-        }
+        for (int call = 0; call < kCallCount; ++call) FailEachCallOf(scenario, finished, static_cast<Call>(call));
+        LoseDiskAtEachStep(scenario, finished);
+        FailEachPairOfCalls(scenario, finished);
     }
 }
 
