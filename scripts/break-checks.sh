@@ -80,14 +80,14 @@ row src/shell/FolderMenu.cpp '    if (!registry.KeyExists(path)) return;' '    r
     shell_tests $shell 'FolderMenuTest.Remove*'
 row src/shell/FolderMenu.cpp '    if (!registry.KeyExists(path)) return;' '    return;' \
     ui_tests $ui 'FormsTest.RemovingAnEntryThatStays*'
-row src/ui/Main.cpp '        FolderPath = LastArgument(line);
-        RegisterFolderMenu();' '        RegisterFolderMenu();
-        FolderPath = LastArgument(line);' ui_tests $ui 'FormsTest.MenuWriteError*'
+row src/ui/Main.cpp '    if (!split) FolderPath = LastArgument(line);
+    RegisterFolderMenu();' '    RegisterFolderMenu();
+    if (!split) FolderPath = LastArgument(line);' ui_tests $ui 'FormsTest.MenuWriteError*'
 # The test windows get their folder the way start-up gives it: through the
 # command line, read while the encrypt window is created.
-row src/ui/Main.cpp '        FolderPath = LastArgument(line);' '        FolderPath.clear();' \
+row src/ui/Main.cpp '    if (!split) FolderPath = LastArgument(line);' '    if (!split) FolderPath.clear();' \
     ui_tests $ui 'FormsTest.EncryptLocksWithTheRecordOfTheTypedPassword'
-row src/ui/Main.cpp '        FolderPath = LastArgument(line);' '        FolderPath.clear();' \
+row src/ui/Main.cpp '    if (!split) FolderPath = LastArgument(line);' '    if (!split) FolderPath.clear();' \
     fault_tests $fault 'FaultInjectionTest.OneFileCall*'
 
 # The password check: no look-alike may stand in for a character.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/LongPath.h"
 #include "platform/UniqueHandle.h"
 
 namespace {
@@ -104,9 +105,7 @@ std::wstring RealPathOf(const std::wstring& path) {
     const DWORD n = GetFinalPathNameByHandleW(folder.get(), text.data(), static_cast<DWORD>(text.size()), 0);
     if (n == 0 || n >= text.size()) return {};  // a longer path is left unnamed
     text.resize(n);
-    if (text.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\" + text.substr(7);
-    if (text.rfind(L"\\\\?\\", 0) == 0) text.erase(0, 4);
-    return text;
+    return UsualPath(text);
 }
 
 std::optional<std::wstring> ProtectedFolderKind(const std::wstring& realPath) {

@@ -106,13 +106,12 @@ void CheckFolderOnDisk(const std::wstring& folderPath, const std::optional<Folde
                        const FolderNames& names) {
     const std::wstring what = L"无法加密" + Quoted(folderPath) + L"：";
     if (!entry || !entry->IsDirectory()) return;  // the record write says what is wrong
+    const std::wstring real = RealPathOf(names.plain);
     if (entry->IsLink()) {
-        const std::wstring real = RealPathOf(names.plain);
         Fail(what + L"这是链接（符号链接、目录联接或装载点），改名保护不了它指向的文件夹" +
              (real.empty() ? std::wstring() : Quoted(real)) + L"。没有做任何改动。");
     }
-    const std::wstring real = RealPathOf(names.plain);
-    if (const std::optional<std::wstring> kind = ProtectedFolderKind(real.empty() ? names.plain.substr(4) : real)) {
+    if (const std::optional<std::wstring> kind = ProtectedFolderKind(real.empty() ? UsualPath(names.plain) : real)) {
         Fail(what + L"这是" + *kind + L"，改名会使 Windows 或用户配置出错，不能加密。没有做任何改动。");
     }
 }

@@ -106,13 +106,11 @@ void TForm1::FormCreate() {
     const wchar_t* line = GetCommandLineW();
     // A path typed without quotes arrives in pieces; the last piece alone
     // would name another folder, so none is taken.
-    if (!IsSplitPath(line)) {
-        FolderPath = LastArgument(line);
-        RegisterFolderMenu();
-        return;
-    }
+    const bool split = IsSplitPath(line);
+    if (!split) FolderPath = LastArgument(line);
     RegisterFolderMenu();
-    std::vector<std::wstring> arguments = SplitCommandLine(line);
+    if (!split) return;
+    const std::vector<std::wstring> arguments = SplitCommandLine(line);
     std::wstring given;
     for (std::size_t i = 1; i < arguments.size(); ++i) given.append(L"\n").append(arguments[i]);
     throw Exception(WideToUtf8(given.insert(0, msg::kSplitPath).append(L"\n没有做任何改动。")));

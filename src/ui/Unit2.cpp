@@ -5,6 +5,7 @@
 #include "lock/PasswordRecord.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
+#include "platform/LongPath.h"
 #include "platform/Text.h"
 #include "platform/WinError.h"
 #include "shell/FolderMenu.h"
@@ -39,17 +40,6 @@ TForm2::TForm2(TApplication& app) : TForm(app) {
     OnClose = [this] { FormClose(); };
     OnDblClick = [this] { FormDblClick(); };
 }
-
-namespace {
-
-// A path as users write it: without the \\?\ prefix of the extended form.
-std::wstring ShownPath(const std::wstring& path) {
-    if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
-    if (path.starts_with(L"\\\\?\\")) return path.substr(4);
-    return path;
-}
-
-}  // namespace
 
 void TForm2::Button2Click() { Application().Terminate(); }
 
@@ -96,7 +86,7 @@ void TForm2::Button1Click() {
     if (removed) {
         app.MessageBox(msg::kUnlocked, msg::kCaption, MB_ICONINFORMATION);
     } else {
-        app.MessageBox(std::wstring(msg::kUnlocked) + L"\n" + msg::kRecordLeft + RecordPath(ShownPath(plain)) +
+        app.MessageBox(std::wstring(msg::kUnlocked) + L"\n" + msg::kRecordLeft + RecordPath(UsualPath(plain)) +
                            msg::kRecordLeftReason + SystemErrorText(removed.error) + L"\n" +
                            msg::kRemoveRecordYourself,
                        msg::kCaption, MB_ICONWARNING);

@@ -12,3 +12,8 @@
 // the system's path rules do: append such an ending after this call.
 // Raises Exception for a path that cannot be made full (the empty path).
 std::wstring ExtendedPath(const std::wstring& path);
+
+// The form users read and type: an extended-length path without its prefix
+// (\\?\C:\Data -> C:\Data, \\?\UNC\server\share -> \\server\share); any
+// other path as it is.
+std::wstring UsualPath(const std::wstring& path);
