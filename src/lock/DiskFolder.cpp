@@ -84,9 +84,7 @@ std::optional<FolderEntry> FindEntry(const std::wstring& extendedPath) {
     const std::size_t slash = extendedPath.rfind(L'\\');
     if (slash == std::wstring::npos || HasWildcard(extendedPath.substr(slash + 1))) return std::nullopt;
     WIN32_FIND_DATAW data;
-    const HANDLE find = FindFirstFileW(extendedPath.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return std::nullopt;
-    FindClose(find);
+    if (!UniqueFind(FindFirstFileW(extendedPath.c_str(), &data))) return std::nullopt;
     return FolderEntry{extendedPath.substr(0, slash), data.cFileName, data.dwFileAttributes};
 }
 
@@ -130,9 +128,9 @@ FolderGuard::FolderGuard(const std::optional<FolderId>& id) {
         for (int shift = 28; shift >= 0; shift -= 4) name += L"0123456789ABCDEF"[(parts[i] >> shift) & 0xF];
         if (i == 0) name += L'-';
     }
-    mutex_ = CreateMutexW(nullptr, FALSE, name.c_str());
+    mutex_.reset(CreateMutexW(nullptr, FALSE, name.c_str()));
     if (!mutex_) return;
-    const DWORD wait = WaitForSingleObject(mutex_, 0);
+    const DWORD wait = WaitForSingleObject(mutex_.get(), 0);
     // WAIT_ABANDONED: a process that held it ended without releasing it
     // (a crash); the right passes on, and the leftovers of that process are
     // tidied by the operation.
@@ -141,6 +139,5 @@ FolderGuard::FolderGuard(const std::optional<FolderId>& id) {
 }
 
 FolderGuard::~FolderGuard() {
-    if (owned_) ReleaseMutex(mutex_);
-    if (mutex_) CloseHandle(mutex_);
+    if (owned_) ReleaseMutex(mutex_.get());
 }

@@ -9,6 +9,8 @@
 // alias or in other letter case keeps the folder's real name.
 #pragma once
 
+#include "platform/UniqueHandle.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -73,7 +75,7 @@ public:
     bool Busy() const { return busy_; }
 
 private:
-    HANDLE mutex_ = nullptr;
+    UniqueHandle mutex_;
     bool owned_ = false;
     bool busy_ = false;
 };

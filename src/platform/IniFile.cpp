@@ -304,14 +304,13 @@ bool TIniFile::RemoveLeftoverTemporaries() const {
     const std::wstring folder = path.substr(0, slash + 1);
     const std::wstring name = path.substr(slash + 1);
     WIN32_FIND_DATAW data;
-    const HANDLE find = FindFirstFileW((path + L".*.tmp").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return true;
+    const UniqueFind find(FindFirstFileW((path + L".*.tmp").c_str(), &data));
+    if (!find) return true;
     bool removed = true;
     do {
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTemporaryOf(data.cFileName, name)) {
             removed = DeleteFileW((folder + data.cFileName).c_str()) && removed;
         }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    } while (FindNextFileW(find.get(), &data));
     return removed;
 }

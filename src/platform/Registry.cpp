@@ -28,8 +28,7 @@ LSTATUS DeleteTree(HKEY base, const std::wstring& path) {
     HKEY opened = nullptr;
     const LSTATUS openStatus = RegOpenKeyExW(base, path.c_str(), 0, KEY_ALL_ACCESS, &opened);
     if (openStatus == ERROR_SUCCESS) {
-        UniqueHKey key;
-        *key.put() = opened;
+        const UniqueHKey key(opened);
         DWORD count = 0;
         DWORD longest = 0;
         if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr, nullptr,
@@ -64,7 +63,7 @@ bool TRegistry::OpenKey(const std::wstring& path, bool canCreate) {
                                     nullptr, &opened, nullptr)
                   : RegOpenKeyExW(root_, path.c_str(), 0, KEY_ALL_ACCESS, &opened);
     if (status != ERROR_SUCCESS) return false;
-    *current_.put() = opened;
+    current_.reset(opened);
     return true;
 }
 
@@ -82,6 +81,6 @@ LSTATUS TRegistry::DeleteKey(const std::wstring& path) { return DeleteTree(root_
 bool TRegistry::KeyExists(const std::wstring& path) const {
     HKEY opened = nullptr;
     const LSTATUS status = RegOpenKeyExW(root_, path.c_str(), 0, KEY_QUERY_VALUE, &opened);
-    if (status == ERROR_SUCCESS) RegCloseKey(opened);
+    const UniqueHKey key(status == ERROR_SUCCESS ? opened : nullptr);
     return status != ERROR_FILE_NOT_FOUND;
 }

@@ -2,24 +2,11 @@
 // access (KEY_ALL_ACCESS), through the Unicode registry calls.
 #pragma once
 
+#include "platform/UniqueHandle.h"
+
 #include <windows.h>
 
 #include <string>
-
-// Owns one open HKEY; closes it when it goes.
-class UniqueHKey {
-public:
-    UniqueHKey() = default;
-    UniqueHKey(const UniqueHKey&) = delete;
-    UniqueHKey& operator=(const UniqueHKey&) = delete;
-    ~UniqueHKey() { reset(); }
-    HKEY get() const { return key_; }
-    HKEY* put() { reset(); return &key_; }
-    void reset() { if (key_) RegCloseKey(key_); key_ = nullptr; }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 class TRegistry {
 public:
