@@ -6,6 +6,7 @@
 #include "platform/CommandLine.h"
 #include "platform/SystemLibrary.h"
 #include "ui/Main.h"
+#include "ui/Messages.h"
 #include "ui/Unit2.h"
 
 namespace {
@@ -23,7 +24,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // folder or the current directory.
     RestrictLibrarySearchToSystemFolder();
     TApplication application;
-    application.Title = L"鹭汀软件之文件加密";
+    application.Title = msg::kTitle;
     // Handlers and window procedures report their own errors; what escapes
     // start-up (a window that cannot be made, memory that runs out) is
     // shown here before the program ends, never dropped in silence.

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "DesTables.h"
+#include "cipher/Messages.h"
 #include "platform/Exception.h"
 
 DesSubkeyTable DesSubkeys = {};
@@ -147,7 +148,7 @@ void DesProcessBlock(std::uint8_t direction, const DesBlock input, DesBlock outp
 std::string DesEncryptText(std::string text, std::string key) {
     // Padding is NUL bytes and decryption strips every trailing NUL, so a text
     // ending in NUL could not come back whole.
-    if (!text.empty() && text.back() == '\0') throw Exception("Error: the last char is NULL char.");
+    if (!text.empty() && text.back() == '\0') throw Exception(msg::cipher::kLastCharNul);
     DesKey keyBytes;
     KeyBytes(key, keyBytes);
     while (text.size() % 8 != 0) text.push_back('\0');
@@ -219,7 +220,7 @@ int HexByteValue(const std::string& digits) {
         } else if (c >= 'a' && c <= 'f') {
             digit = static_cast<std::uint32_t>(c - 'a' + 10);
         } else {
-            throw Exception("Error: not a Hex String");
+            throw Exception(msg::cipher::kNotHex);
         }
         value = value * 16 + digit;
     }

@@ -1,19 +1,12 @@
 #include "platform/Application.h"
 
 #include "platform/Form.h"
+#include "platform/Messages.h"
 #include "platform/Text.h"
 
 #include <commctrl.h>
 
 #include <string_view>
-
-namespace {
-
-// The text for a throw that is no std::exception (an int, a string literal):
-// it carries no message of its own.
-constexpr wchar_t kUnknownError[] = L"发生了未知错误，当前操作已中止。";
-
-}  // namespace
 
 TApplication::TApplication() {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
@@ -80,15 +73,8 @@ int TApplication::MessageBox(const std::wstring& text, const std::wstring& capti
     return ::MessageBoxW(owner, text.c_str(), caption.c_str(), flags | MB_OK);
 }
 
-// A message whose last character sorts after "." gets a final "." (so an
-// English system text reads as a sentence); one that already ends in a
-// full-width sentence mark is left as it is.
 void TApplication::ShowException(const std::exception& error) {
-    std::wstring text = Utf8ToWide(error.what());
-    constexpr std::wstring_view kSentenceEnds = L"。！？";
-    if (!text.empty() && text.back() > L'.' && kSentenceEnds.find(text.back()) == std::wstring_view::npos)
-        text += L'.';
-    MessageBox(text, Title, MB_ICONERROR);
+    MessageBox(msg::platform::ErrorBoxText(Utf8ToWide(error.what())), Title, MB_ICONERROR);
 }
 
 void TApplication::HandleException() noexcept {
@@ -97,7 +83,7 @@ void TApplication::HandleException() noexcept {
     } catch (const std::exception& error) {
         ShowException(error);
     } catch (...) {
-        MessageBox(kUnknownError, Title, MB_ICONERROR);
+        MessageBox(msg::platform::kUnknownError, Title, MB_ICONERROR);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Display.h"
 #include "platform/Exception.h"
 #include "platform/Layout.h"
+#include "platform/Messages.h"
 #include "platform/Text.h"
 #include "platform/WinError.h"
 
@@ -31,17 +32,19 @@ void RegisterFormClass(WNDPROC proc) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kFormClass;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        throw Exception(WideToUtf8(L"无法注册窗口类：" + SystemErrorText(GetLastError())));
+        throw Exception(WideToUtf8(msg::platform::CannotRegisterWindowClass(SystemErrorText(GetLastError()))));
     }
 }
 
 // A window that CreateWindowExW could not make: the program cannot go on
 // with a null window. The call does not always set a reason (a window
 // procedure that refuses WM_NCCREATE or WM_CREATE sets none).
-[[noreturn]] void FailCreateWindow(const std::wstring& what) {
+// controls: the window was made, one of its controls was not.
+[[noreturn]] void FailCreateWindow(const std::wstring& caption, bool controls) {
     const DWORD error = GetLastError();
-    throw Exception(WideToUtf8(L"无法创建" + what + L"：" +
-                               (error != ERROR_SUCCESS ? SystemErrorText(error) : L"系统没有给出原因。")));
+    const std::wstring reason = error != ERROR_SUCCESS ? SystemErrorText(error) : msg::platform::kNoReasonGiven;
+    throw Exception(WideToUtf8(controls ? msg::platform::CannotCreateControls(caption, reason)
+                                        : msg::platform::CannotCreateWindow(caption, reason)));
 }
 
 int ScaleTo(int pixels96, int dpi) { return MulDiv(pixels96, dpi, 96); }
@@ -164,7 +167,7 @@ void TForm::CreateHandle() {
     if (!CreateWindowExW(0, kFormClass, Caption.c_str(), Style(), window.left, window.top,
                          window.right - window.left, window.bottom - window.top, nullptr, nullptr,
                          GetModuleHandleW(nullptr), this)) {
-        FailCreateWindow(L"窗口“" + Caption + L"”");
+        FailCreateWindow(Caption, false);
     }
     // With per-monitor DPI the window may have opened on a monitor whose DPI
     // is not the system's: laid out again at the monitor's own.
@@ -184,7 +187,7 @@ void TForm::CreateHandle() {
                                      r.right - r.left, r.bottom - r.top, handle_,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), GetModuleHandleW(nullptr),
                                      nullptr);
-        if (!c->handle_) FailCreateWindow(L"窗口“" + Caption + L"”的控件");
+        if (!c->handle_) FailCreateWindow(Caption, true);
         SendMessageW(c->handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         c->Created();
         SetWindowSubclass(c->handle_, &TForm::ControlProc, 1, reinterpret_cast<DWORD_PTR>(this));

@@ -15,6 +15,7 @@
 #include "platform/Exception.h"
 #include "platform/IniText.h"
 #include "platform/LongPath.h"
+#include "platform/Messages.h"
 #include "platform/Text.h"
 #include "platform/UniqueHandle.h"
 #include "platform/WinError.h"
@@ -221,7 +222,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     const DWORD error = ReadAll(ExtendedPath(fileName_), bytes);
     if (IsMissing(error)) return defaultValue;
     if (error != ERROR_SUCCESS) {
-        throw Exception(WideToUtf8(L"无法读取文件“" + fileName_ + L"”：" + SystemErrorText(error)));
+        throw Exception(WideToUtf8(msg::platform::CannotReadFile(UsualPath(fileName_), SystemErrorText(error))));
     }
     const FileText text(bytes);
     if (text.IsUtf16()) {
@@ -236,7 +237,7 @@ IniFileState TIniFile::WriteString(const std::string& section, const std::string
     // The first line is the message as it always was; the second says why,
     // in the system's words.
     const auto fail = [this](DWORD error) {
-        throw Exception("Unable to write to " + WideToUtf8(fileName_) + ".\n" + WideToUtf8(SystemErrorText(error)));
+        throw Exception(WideToUtf8(msg::platform::UnableToWrite(UsualPath(fileName_), SystemErrorText(error))));
     };
 
     // Most writes make a new file, so creating it is tried first: one lookup

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "platform/Text.h"
 #include "platform/WinError.h"
 
@@ -17,7 +18,7 @@ std::wstring ExtendedPath(const std::wstring& path) {
         const DWORD n = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
         if (n == 0) {
             const DWORD error = GetLastError();
-            throw Exception(WideToUtf8(L"无法取得路径“" + path + L"”的完整形式：" + SystemErrorText(error)));
+            throw Exception(WideToUtf8(msg::platform::CannotMakeFullPath(path, SystemErrorText(error))));
         }
         if (n < size) {  // n characters written, without the NUL
             full.resize(n);

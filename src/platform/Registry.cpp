@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void TRegistry::WriteString(const std::wstring& name, const std::wstring& value)
     const DWORD size = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
     if (RegSetValueExW(current_.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                        size) != ERROR_SUCCESS) {
-        throw Exception("Failed to set data for '" + WideToUtf8(name) + "'");
+        throw Exception(WideToUtf8(msg::platform::FailedToSetData(name)));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/Messages.h"
+
 std::wstring SystemErrorText(unsigned long code) {
     wchar_t* buffer = nullptr;
     const DWORD n = FormatMessageW(
@@ -10,6 +12,6 @@ std::wstring SystemErrorText(unsigned long code) {
     std::wstring text = n ? std::wstring(buffer, n) : std::wstring();
     LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-    if (text.empty()) text = L"系统错误 " + std::to_wstring(code);
+    if (text.empty()) text = msg::platform::SystemError(code);
     return text;
 }

@@ -44,7 +44,7 @@ std::optional<std::string> TypedPassword(TEdit& edit) {
 }
 
 TForm1::TForm1(TApplication& app) : TForm(app) {
-    Caption = L"文件夹加密-鹭汀软件2.0";
+    Caption = msg::kForm1Caption;
     Left = 350;
     Top = 342;
     ClientWidth = 345;
@@ -52,12 +52,12 @@ TForm1::TForm1(TApplication& app) : TForm(app) {
     SystemMenu = false;  // minimize and maximize only: no system menu, no close box
 
     GroupBox1.SetBounds(24, 16, 297, 129);
-    GroupBox1.Caption = L" 加密文件夹 ";
+    GroupBox1.Caption = msg::kForm1Group;
     GroupBox1.TabOrder = 1;
 
     Label1.Parent = &GroupBox1;
     Label1.SetBounds(17, 23, 60, 13);
-    Label1.Caption = L"输入密码：";
+    Label1.Caption = msg::kPasswordPrompt;
 
     Edit1.Parent = &GroupBox1;
     Edit1.SetBounds(88, 20, 121, 21);
@@ -66,7 +66,7 @@ TForm1::TForm1(TApplication& app) : TForm(app) {
 
     Label4.Parent = &GroupBox1;
     Label4.SetBounds(17, 55, 60, 13);
-    Label4.Caption = L"确认密码：";
+    Label4.Caption = msg::kConfirmPrompt;
 
     Edit2.Parent = &GroupBox1;
     Edit2.SetBounds(88, 52, 121, 21);
@@ -76,18 +76,18 @@ TForm1::TForm1(TApplication& app) : TForm(app) {
 
     Button5.Parent = &GroupBox1;
     Button5.SetBounds(110, 88, 75, 25);
-    Button5.Caption = L"退出";
+    Button5.Caption = msg::kExitButton;
     Button5.TabOrder = 2;
     Button5.OnClick = [this] { Button5Click(); };
 
     Button2.Parent = &GroupBox1;
     Button2.SetBounds(208, 88, 75, 25);
-    Button2.Caption = L"删除右键";
+    Button2.Caption = msg::kRemoveMenuButton;
     Button2.TabOrder = 3;
     Button2.OnClick = [this] { Button2Click(); };
 
     Button1.SetBounds(48, 104, 65, 25);
-    Button1.Caption = L"加密";
+    Button1.Caption = msg::kLockButton;
     Button1.TabOrder = 0;
     Button1.OnClick = [this] { Button1Click(); };
 
@@ -110,10 +110,9 @@ void TForm1::FormCreate() {
     if (!split) FolderPath = LastArgument(line);
     RegisterFolderMenu();
     if (!split) return;
-    const std::vector<std::wstring> arguments = SplitCommandLine(line);
-    std::wstring given;
-    for (std::size_t i = 1; i < arguments.size(); ++i) given.append(L"\n").append(arguments[i]);
-    throw Exception(WideToUtf8(given.insert(0, msg::kSplitPath).append(L"\n没有做任何改动。")));
+    std::vector<std::wstring> arguments = SplitCommandLine(line);
+    arguments.erase(arguments.begin());  // the program's own name
+    throw Exception(WideToUtf8(msg::SplitPath(arguments)));
 }
 
 void TForm1::FormShow() { Edit1.SetFocus(); }
@@ -159,8 +158,7 @@ void TForm1::Button2Click() { RemoveFolderMenu(Application()); }
 void TForm1::Label2Click() {
     const HelpLink link = ChooseHelpLink(BuiltInHomePage(), ProgramPath());
     if (link.guideMissing) {
-        Application().MessageBox(msg::kGuideMissing + link.target + msg::kGuideMissingHint, msg::kCaption,
-                                 MB_ICONWARNING);
+        Application().MessageBox(msg::GuideMissing(link.target), msg::kCaption, MB_ICONWARNING);
         return;
     }
     OpenInBrowser(link.target.c_str());

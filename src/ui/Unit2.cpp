@@ -13,14 +13,14 @@
 #include "ui/Messages.h"
 
 TForm2::TForm2(TApplication& app) : TForm(app) {
-    Caption = L"解密窗口";
+    Caption = msg::kForm2Caption;
     Left = 401;
     Top = 278;
     OuterWidth = 275;
     OuterHeight = 179;
 
     GroupBox1.SetBounds(40, 16, 185, 105);
-    GroupBox1.Caption = L" 解密密码 ";
+    GroupBox1.Caption = msg::kForm2Group;
     GroupBox1.TabOrder = 0;
 
     Edit1.SetBounds(72, 56, 121, 21);
@@ -28,12 +28,12 @@ TForm2::TForm2(TApplication& app) : TForm(app) {
     Edit1.PasswordChar = L'*';
 
     Button1.SetBounds(56, 88, 75, 25);
-    Button1.Caption = L"解密";
+    Button1.Caption = msg::kUnlockButton;
     Button1.TabOrder = 2;
     Button1.OnClick = [this] { Button1Click(); };
 
     Button2.SetBounds(144, 88, 75, 25);
-    Button2.Caption = L"退出";
+    Button2.Caption = msg::kExitButton;
     Button2.TabOrder = 3;
     Button2.OnClick = [this] { Button2Click(); };
 
@@ -59,7 +59,7 @@ void TForm2::Button1Click() {
     // plain folder of that name) is left alone: nothing is written or renamed.
     CheckUnlockable(FolderPath);
     if (!LockedFolderExists(FolderPath)) {
-        app.MessageBox(msg::kLockedFolderMissing + FolderPath, msg::kCaption, MB_ICONWARNING);
+        app.MessageBox(msg::LockedFolderMissing(FolderPath), msg::kCaption, MB_ICONWARNING);
         return;
     }
 
@@ -71,7 +71,7 @@ void TForm2::Button1Click() {
     try {
         stored = ReadLockedStoredPassword(FolderPath);
     } catch (const std::exception& error) {
-        throw Exception(std::string(error.what()) + "\n" + WideToUtf8(msg::kStillLocked));
+        throw Exception(WideToUtf8(msg::RecordUnreadable(Utf8ToWide(error.what()))));
     }
     if (*typed != stored) {
         app.MessageBox(msg::kWrongPassword, msg::kCaption, MB_ICONWARNING);
@@ -86,9 +86,7 @@ void TForm2::Button1Click() {
     if (removed) {
         app.MessageBox(msg::kUnlocked, msg::kCaption, MB_ICONINFORMATION);
     } else {
-        app.MessageBox(std::wstring(msg::kUnlocked) + L"\n" + msg::kRecordLeft + RecordPath(UsualPath(plain)) +
-                           msg::kRecordLeftReason + SystemErrorText(removed.error) + L"\n" +
-                           msg::kRemoveRecordYourself,
+        app.MessageBox(msg::UnlockedRecordLeft(RecordPath(UsualPath(plain)), SystemErrorText(removed.error)),
                        msg::kCaption, MB_ICONWARNING);
     }
     app.Terminate();
