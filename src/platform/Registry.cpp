@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
+#include "platform/WinError.h"
 
 #include <algorithm>
 
@@ -71,9 +72,10 @@ bool TRegistry::OpenKey(const std::wstring& path, bool canCreate) {
 void TRegistry::WriteString(const std::wstring& name, const std::wstring& value) {
     // REG_SZ data is the text with its terminating NUL.
     const DWORD size = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
-    if (RegSetValueExW(current_.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       size) != ERROR_SUCCESS) {
-        throw Exception(WideToUtf8(msg::platform::FailedToSetData(name)));
+    const LSTATUS status =
+        RegSetValueExW(current_.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), size);
+    if (status != ERROR_SUCCESS) {
+        throw Exception(WideToUtf8(msg::platform::FailedToSetData(name, SystemErrorText(status))));
     }
 }
 

@@ -378,12 +378,14 @@ TEST_F(FolderMenuTest, RegisterWritesPerUserWhereClassesRootRefuses) {
 }
 
 // A value that cannot be written (the key opened) is an error, not a reason
-// to try elsewhere; the command key after it is not written.
+// to try elsewhere; the command key after it is not written. The message
+// says why, on the line after the one it always had.
 TEST_F(FolderMenuTest, RegisterRaisesWhenTheMenuTextCannotBeWritten) {
     {
         ImportPatch patch("RegSetValueExW", reinterpret_cast<ULONG_PTR>(&RefuseSetValue));
         ASSERT_TRUE(patch.Active());
-        EXPECT_EQ("Failed to set data for ''", ThrownMessage(RegisterFolderMenu));
+        EXPECT_EQ("Failed to set data for ''\n" + WideToUtf8(SystemErrorText(ERROR_ACCESS_DENIED)),
+                  ThrownMessage(RegisterFolderMenu));
     }
     const Tree opened = {{L"Folder", {}}, {L"Folder\\Shell", {}}, {kMenuKey, {}}};
     EXPECT_EQ(opened, ReadTree(HKEY_CLASSES_ROOT));

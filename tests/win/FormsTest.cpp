@@ -110,7 +110,9 @@ TEST_F(FormsTest, MenuWriteErrorDuringCreationIsShownAndTheFolderStaysUsable) {
         EXPECT_EQ(app_.MainForm(), form);
         EXPECT_NE(form->Handle(), nullptr);
     }
-    EXPECT_EQ(TakeBoxes(), (std::vector<Box>{{L"Failed to set data for ''", kTitle, MB_ICONERROR}}));
+    // The system's reason ends in a full stop of its own.
+    EXPECT_EQ(TakeBoxes(), (std::vector<Box>{{L"Failed to set data for ''\n" + SystemErrorText(ERROR_ACCESS_DENIED),
+                                              kTitle, MB_ICONERROR}}));
     EXPECT_EQ(FolderPath, folder);
     app_.CreateForm<TForm2>();  // start-up goes on
 

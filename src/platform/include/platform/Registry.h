@@ -20,7 +20,8 @@ public:
     void CloseKey() { current_.reset(); }
 
     // Writes a REG_SZ value into the open key ("" = the default value).
-    // Raises Exception "Failed to set data for '<name>'" when that fails.
+    // Raises Exception "Failed to set data for '<name>'" when that fails,
+    // with the system's reason on the next line.
     void WriteString(const std::wstring& name, const std::wstring& value);
 
     // Deletes path below the root with everything below it: subkeys first,

@@ -43,9 +43,11 @@ inline std::wstring UnableToWrite(std::wstring_view path, std::wstring_view reas
     return std::wstring(L"Unable to write to ").append(path).append(L".\n").append(reason);
 }
 
-// name: the registry value's name (empty for a key's default value).
-inline std::wstring FailedToSetData(std::wstring_view name) {
-    return std::wstring(L"Failed to set data for '").append(name).append(L"'");
+// name: the registry value's name (empty for a key's default value). The
+// English first line is the one the registry write has always raised; the
+// second says why, in the system's words.
+inline std::wstring FailedToSetData(std::wstring_view name, std::wstring_view reason) {
+    return std::wstring(L"Failed to set data for '").append(name).append(L"'\n").append(reason);
 }
 
 // The reason for an error code that the system has no text for.
