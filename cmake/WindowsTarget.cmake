@@ -20,3 +20,10 @@ if(MSVC)
     set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
 endif()
 enable_language(RC)
+
+# The targets below the windows (platform, lock, shell) see <windows.h>
+# without the window and message-box calls (NOUSER): a message box shown from
+# there fails to compile. What the user is told is the windows' choice.
+function(folderlock_no_windows target)
+    target_compile_definitions(${target} PRIVATE NOUSER)
+endfunction()

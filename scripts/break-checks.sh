@@ -61,14 +61,14 @@ shell=tests/win/shell_tests.exe
 lock=tests/win/lock_tests.exe
 
 # The error boundary.
-row src/platform/Application.cpp '        handler();
+row src/platform/ui/Application.cpp '        handler();
     } catch (...) {' '        handler();
     } catch (const std::exception&) {' ui_tests $ui 'ErrorBoundaryTest.Invoke*'
-row src/platform/Form.cpp '    } catch (...) {  // never unwind' '    } catch (const std::exception&) {  // never unwind' \
+row src/platform/ui/Form.cpp '    } catch (...) {  // never unwind' '    } catch (const std::exception&) {  // never unwind' \
     ui_tests $ui 'ErrorBoundaryTest.WindowProcedure*'
-row src/platform/Form.cpp 'if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)' \
+row src/platform/ui/Form.cpp 'if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)' \
     'if (!RegisterClassExW(&wc) && false)' ui_tests $ui 'ErrorBoundaryTest.FailedWindowCreation*'
-row src/platform/Form.cpp 'if (!c->handle_) FailCreateWindow' 'if (false) FailCreateWindow' \
+row src/platform/ui/Form.cpp 'if (!c->handle_) FailCreateWindow' 'if (false) FailCreateWindow' \
     ui_tests $ui 'ErrorBoundaryTest.FailedWindowCreation*'
 row src/app/WinMain.cpp '    } catch (...) {
         application.HandleException();' '    } catch (int) {

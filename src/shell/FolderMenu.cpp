@@ -1,15 +1,15 @@
 // The folder context-menu entry: its two registry keys, written at every
-// start and deleted on request. The registry work itself is TRegistry's; the
-// message box is the application's, and so is the error box that shows a
-// removal that failed.
+// start and deleted on request. The registry work itself is TRegistry's;
+// what the user is told of it is the windows' business.
 #include "shell/FolderMenu.h"
 
-#include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/ProgramPath.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "platform/Messages.h"
 #include "platform/WinError.h"
+#include "shell/Messages.h"
 
 #include <string>
 
@@ -43,21 +43,21 @@ void WriteDefaultValue(const std::wstring& path, const std::wstring& value) {
 // there afterwards, raises Exception with where it stays (place, followed by
 // path) and the system's reason: the removal is reported as done only when
 // it is.
-void DeleteEntry(HKEY root, const std::wstring& path, const std::wstring& place) {
+void DeleteEntry(HKEY root, const std::wstring& path, const wchar_t* place) {
     TRegistry registry(root);
     const LSTATUS status = registry.DeleteKey(path);
     if (!registry.KeyExists(path)) return;
-    std::wstring text = L"未能删除系统右键菜单，" + place + path + L"\n" +
-                        (status != ERROR_SUCCESS ? SystemErrorText(status) : std::wstring(L"系统没有给出原因。"));
     // The machine's copy, below HKEY_LOCAL_MACHINE, is the administrators'.
-    if (root == HKEY_CLASSES_ROOT && status == ERROR_ACCESS_DENIED) text += L"\n删除所有用户的菜单项需要管理员权限。";
-    throw Exception(WideToUtf8(text));
+    const bool needsAdministrator = root == HKEY_CLASSES_ROOT && status == ERROR_ACCESS_DENIED;
+    throw Exception(WideToUtf8(msg::shell::NotRemoved(
+        place, path, status != ERROR_SUCCESS ? SystemErrorText(status) : msg::platform::kNoReasonGiven,
+        needsAdministrator)));
 }
 
 }  // namespace
 
 void RegisterFolderMenu() {
-    WriteDefaultValue(kMenuKey, L"加密/解密文件夹");
+    WriteDefaultValue(kMenuKey, msg::shell::kMenuText);
     // Without the program's path the command would start nothing: leave
     // whatever command an earlier start wrote.
     const std::wstring program = ProgramPath();
@@ -65,12 +65,11 @@ void RegisterFolderMenu() {
     WriteDefaultValue(kCommandKey, L"\"" + program + L"\" \"%1\"");
 }
 
-void RemoveFolderMenu(TApplication& app) {
+void RemoveFolderMenu() {
     // The per-user copy goes first: while it exists, HKEY_CLASSES_ROOT shows
     // it in place of the machine's, and the deletion through
     // HKEY_CLASSES_ROOT would reach it rather than the machine's copy (so
     // while it stays, there is no use trying that one).
-    DeleteEntry(HKEY_CURRENT_USER, kUserClasses + kMenuKey, L"当前用户的菜单项仍在：HKEY_CURRENT_USER\\");
-    DeleteEntry(HKEY_CLASSES_ROOT, kMenuKey, L"所有用户的菜单项仍在：HKEY_CLASSES_ROOT\\");
-    app.MessageBox(L"成功删除系统右键菜单！", L"成功", MB_ICONINFORMATION);
+    DeleteEntry(HKEY_CURRENT_USER, kUserClasses + kMenuKey, msg::shell::kStaysForUser);
+    DeleteEntry(HKEY_CLASSES_ROOT, kMenuKey, msg::shell::kStaysForAllUsers);
 }

@@ -151,7 +151,12 @@ void TForm1::Edit2Exit() {
     }
 }
 
-void TForm1::Button2Click() { RemoveFolderMenu(Application()); }
+void RemoveMenuEntry(TApplication& app) {
+    RemoveFolderMenu();
+    app.MessageBox(msg::kMenuRemoved, msg::kMenuRemovedCaption, MB_ICONINFORMATION);
+}
+
+void TForm1::Button2Click() { RemoveMenuEntry(Application()); }
 
 // Opens the page the line names; a user guide that is not beside the program
 // is reported, not handed to the shell, which would fail without a word.

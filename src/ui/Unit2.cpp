@@ -8,7 +8,6 @@
 #include "platform/LongPath.h"
 #include "platform/Text.h"
 #include "platform/WinError.h"
-#include "shell/FolderMenu.h"
 #include "ui/Main.h"
 #include "ui/Messages.h"
 
@@ -96,4 +95,4 @@ void TForm2::Button1Click() {
 // window alone would leave the program running with nothing on screen.
 void TForm2::FormClose() { Application().Terminate(); }
 
-void TForm2::FormDblClick() { RemoveFolderMenu(Application()); }
+void TForm2::FormDblClick() { RemoveMenuEntry(Application()); }

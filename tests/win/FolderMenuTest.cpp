@@ -4,11 +4,9 @@
 // never touched, and compares whole key trees before and after.
 #include "shell/FolderMenu.h"
 
-#include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/Text.h"
 #include "platform/WinError.h"
-#include "win/FormHarness.h"
 #include "win/ImportPatch.h"
 
 #include <gtest/gtest.h>
@@ -165,8 +163,6 @@ DWORD WINAPI LongModuleFileName(HMODULE, LPWSTR buffer, DWORD size) {
     return size;
 }
 
-const Box kRemovedMessage{L"成功删除系统右键菜单！", L"成功", 0x40u};
-
 // The error of a removal that leaves the machine-wide entry: where it stays,
 // then (between the two) the system's reason, then for a refused access who
 // may delete it.
@@ -233,14 +229,11 @@ protected:
         Redirect(HKEY_CURRENT_USER, user_);
         RegDeleteTreeW(classes_, nullptr);
         RegDeleteTreeW(user_, nullptr);
-        shown_.Clear();
     }
 
     HKEY scratch_ = nullptr;
     HKEY classes_ = nullptr;
     HKEY user_ = nullptr;
-    TApplication app_;
-    BoxRecorder shown_{app_};
 
 private:
     static void SetPermissions(HKEY base, const std::wstring& path, const wchar_t* sddl) {
@@ -392,7 +385,7 @@ TEST_F(FolderMenuTest, RegisterRaisesWhenTheMenuTextCannotBeWritten) {
     EXPECT_EQ(Tree{}, ReadTree(HKEY_CURRENT_USER));
 }
 
-TEST_F(FolderMenuTest, RemoveDeletesTheWholeEntryAndAlwaysReports) {
+TEST_F(FolderMenuTest, RemoveDeletesTheWholeEntry) {
     const TreeCase cases[] = {
         {"no entry anywhere", {}, {}},
         {"entry as written", WithEntry({}, L""), {}},
@@ -408,11 +401,10 @@ TEST_F(FolderMenuTest, RemoveDeletesTheWholeEntryAndAlwaysReports) {
         WriteTree(HKEY_CLASSES_ROOT, c.classes);
         WriteTree(HKEY_CURRENT_USER, c.user);
 
-        RemoveFolderMenu(app_);
+        EXPECT_EQ("(no exception)", ThrownMessage(RemoveFolderMenu));
 
         EXPECT_EQ(WithoutEntry(c.classes, L""), ReadTree(HKEY_CLASSES_ROOT));
         EXPECT_EQ(WithoutEntry(c.user, kUserClasses), ReadTree(HKEY_CURRENT_USER));
-        EXPECT_EQ(std::vector<Box>{kRemovedMessage}, shown_.Seen());
     }
 }
 
@@ -434,7 +426,7 @@ TEST_F(FolderMenuTest, RemoveGoesOnPastASubkeyThatCannotBeDeleted) {
     LockKey(classes_, kMenuKey + L"\\b");
 
     EXPECT_EQ(WideToUtf8(kStaysForAllUsers + L"\n" + SystemErrorText(ERROR_ACCESS_DENIED) + kAdministratorsOnly),
-              ThrownMessage([this] { RemoveFolderMenu(app_); }));
+              ThrownMessage(RemoveFolderMenu));
 
     const Tree left = {
         {L"Folder", {}},
@@ -444,7 +436,6 @@ TEST_F(FolderMenuTest, RemoveGoesOnPastASubkeyThatCannotBeDeleted) {
         {kMenuKey + L"\\b\\inner", {}},
     };
     EXPECT_EQ(left, ReadTree(HKEY_CLASSES_ROOT));
-    EXPECT_TRUE(shown_.Seen().empty()) << "no success shown while the entry stays";
 }
 
 // An entry that cannot be deleted (a machine-wide one without administrator
@@ -480,18 +471,17 @@ TEST_F(FolderMenuTest, RemoveSaysWhereTheEntryStays) {
             LockKey(user_, kUserClasses + kMenuKey, false);
         }
 
-        EXPECT_EQ(WideToUtf8(c.error), ThrownMessage([this] { RemoveFolderMenu(app_); }));
+        EXPECT_EQ(WideToUtf8(c.error), ThrownMessage(RemoveFolderMenu));
 
         EXPECT_EQ(c.classes, ReadTree(HKEY_CLASSES_ROOT));
         EXPECT_EQ(c.lockUser ? c.user : WithoutEntry(c.user, kUserClasses), ReadTree(HKEY_CURRENT_USER));
-        EXPECT_TRUE(shown_.Seen().empty()) << "no success shown while the entry stays";
     }
 }
 
 // A removal lasts until the next start, which writes the entry again.
 TEST_F(FolderMenuTest, RegisterAfterRemoveBringsTheEntryBack) {
     RegisterFolderMenu();
-    RemoveFolderMenu(app_);
+    RemoveFolderMenu();
     EXPECT_EQ(WithoutEntry(WithEntry({}, L""), L""), ReadTree(HKEY_CLASSES_ROOT));
 
     RegisterFolderMenu();

@@ -17,6 +17,10 @@ extern std::wstring FolderPath;
 // no form there: the warning, the focus back into edit, and nullopt.
 std::optional<std::string> TypedPassword(TEdit& edit);
 
+// Removes the folder context-menu entry and reports it (both windows offer
+// the removal); when the entry stays, the error says where and why.
+void RemoveMenuEntry(TApplication& app);
+
 class TForm1 : public TForm {
 public:
     explicit TForm1(TApplication& app);

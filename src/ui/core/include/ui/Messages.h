@@ -58,6 +58,11 @@ inline std::wstring SplitPath(const std::vector<std::wstring>& arguments) {
     return text.append(L"\n").append(kNothingChanged);
 }
 
+// Both windows: the context-menu entry removed (删除右键, a double click on
+// the decrypt window).
+constexpr wchar_t kMenuRemoved[] = L"成功删除系统右键菜单！";
+constexpr wchar_t kMenuRemovedCaption[] = L"成功";
+
 // Decrypt window's messages.
 constexpr wchar_t kUnlocked[] = L"文件夹解密成功！";
 constexpr wchar_t kWrongPassword[] = L"您输入的密码错误，请重新输入密码！";
