@@ -80,15 +80,18 @@ row src/shell/FolderMenu.cpp '    if (!registry.KeyExists(path)) return;' '    r
     shell_tests $shell 'FolderMenuTest.Remove*'
 row src/shell/FolderMenu.cpp '    if (!registry.KeyExists(path)) return;' '    return;' \
     ui_tests $ui 'FormsTest.RemovingAnEntryThatStays*'
-row src/ui/Main.cpp '    if (!split) FolderPath = LastArgument(line);
+row src/ui/Main.cpp '    if (!start_.splitPath) FolderPath = start_.path;
     RegisterFolderMenu();' '    RegisterFolderMenu();
-    if (!split) FolderPath = LastArgument(line);' ui_tests $ui 'FormsTest.MenuWriteError*'
-# The test windows get their folder the way start-up gives it: through the
-# command line, read while the encrypt window is created.
-row src/ui/Main.cpp '    if (!split) FolderPath = LastArgument(line);' '    if (!split) FolderPath.clear();' \
+    if (!start_.splitPath) FolderPath = start_.path;' ui_tests $ui 'FormsTest.MenuWriteError*'
+# The test windows get their folder the way start-up gives it: from the
+# arguments start-up read, while the encrypt window is created.
+row src/ui/Main.cpp '    if (!start_.splitPath) FolderPath = start_.path;' '    if (!start_.splitPath) FolderPath.clear();' \
     ui_tests $ui 'FormsTest.EncryptLocksWithTheRecordOfTheTypedPassword'
-row src/ui/Main.cpp '    if (!split) FolderPath = LastArgument(line);' '    if (!split) FolderPath.clear();' \
+row src/ui/Main.cpp '    if (!start_.splitPath) FolderPath = start_.path;' '    if (!start_.splitPath) FolderPath.clear();' \
     fault_tests $fault 'FaultInjectionTest.OneFileCall*'
+# A path typed without quotes leaves no folder to lock.
+row src/ui/Main.cpp '    if (!start_.splitPath) FolderPath = start_.path;' '    FolderPath = start_.path;' \
+    ui_tests $ui 'FormsTest.PathTypedWithoutQuotes*'
 
 # The password check: no look-alike may stand in for a character.
 row src/lock/FolderLock.cpp '{ return WideToCp936(password); }' \

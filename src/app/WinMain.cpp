@@ -12,10 +12,10 @@
 namespace {
 
 // The path that chooses the window; the windows act on FolderPath, which the
-// encrypt window sets by the same rule while it is created.
+// encrypt window sets from the same reading while it is created.
 std::wstring StartPath;
 
-void ReadStartPath() { StartPath = LastArgument(GetCommandLineW()); }
+void ReadStartPath(const StartArguments& start) { StartPath = start.path; }
 
 }  // namespace
 
@@ -29,9 +29,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // start-up (a window that cannot be made, memory that runs out) is
     // shown here before the program ends, never dropped in silence.
     try {
-        application.CreateForm<TForm1>();
+        // The command line is read here, once; the windows get it from here.
+        const StartArguments start = ReadStartArguments(GetCommandLineW());
+        application.CreateForm<TForm1>(start);
         TForm2& form2 = application.CreateForm<TForm2>();
-        ReadStartPath();
+        ReadStartPath(start);
         // A locked folder's path ends in ".": only the decrypt window is shown.
         if (!StartPath.empty() && StartPath.back() == L'.') {
             application.ShowMainForm = false;

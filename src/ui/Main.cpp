@@ -2,7 +2,6 @@
 
 #include "lock/FolderLock.h"
 #include "platform/Application.h"
-#include "platform/CommandLine.h"
 #include "platform/Exception.h"
 #include "platform/ProgramPath.h"
 #include "platform/SystemLibrary.h"
@@ -11,7 +10,7 @@
 #include "ui/HelpLink.h"
 #include "ui/Messages.h"
 
-#include <vector>
+#include <utility>
 
 std::wstring FolderPath;
 
@@ -43,7 +42,7 @@ std::optional<std::string> TypedPassword(TEdit& edit) {
     return bytes;
 }
 
-TForm1::TForm1(TApplication& app) : TForm(app) {
+TForm1::TForm1(TApplication& app, StartArguments start) : TForm(app), start_(std::move(start)) {
     Caption = msg::kForm1Caption;
     Left = 350;
     Top = 342;
@@ -103,16 +102,11 @@ TForm1::TForm1(TApplication& app) : TForm(app) {
 // FolderPath first: a registry failure raises out of RegisterFolderMenu, and
 // the folder that was given must stay usable whatever became of the menu.
 void TForm1::FormCreate() {
-    const wchar_t* line = GetCommandLineW();
     // A path typed without quotes arrives in pieces; the last piece alone
     // would name another folder, so none is taken.
-    const bool split = IsSplitPath(line);
-    if (!split) FolderPath = LastArgument(line);
+    if (!start_.splitPath) FolderPath = start_.path;
     RegisterFolderMenu();
-    if (!split) return;
-    std::vector<std::wstring> arguments = SplitCommandLine(line);
-    arguments.erase(arguments.begin());  // the program's own name
-    throw Exception(WideToUtf8(msg::SplitPath(arguments)));
+    if (start_.splitPath) throw Exception(WideToUtf8(msg::SplitPath(start_.arguments)));
 }
 
 void TForm1::FormShow() { Edit1.SetFocus(); }

@@ -71,6 +71,17 @@ TEST(CommandLine, LastArgumentNamesTheFolder) {
     }
 }
 
+// Start-up reads the line once; what it keeps agrees with the rule.
+TEST(CommandLine, StartArgumentsHoldTheLineAsRead) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        const StartArguments start = ReadStartArguments(c.line);
+        EXPECT_EQ(std::vector<std::wstring>(c.elements.begin() + 1, c.elements.end()), start.arguments);
+        EXPECT_EQ(LastArgument(c.line), start.path);
+        EXPECT_EQ(IsSplitPath(c.line), start.splitPath);
+    }
+}
+
 // A path typed without quotes splits into pieces; the last piece alone would
 // name another folder, so such a line is told apart from a sound one.
 TEST(CommandLine, SplitPath) {
@@ -97,7 +108,7 @@ TEST(CommandLine, SplitPath) {
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.line)));
-        EXPECT_EQ(c.split, IsSplitPath(c.line));
+        EXPECT_EQ(c.split, ReadStartArguments(c.line).splitPath);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/Text.h"
 
-#include <stdexcept>
 #include <utility>
 
 std::ostream& operator<<(std::ostream& out, const Box& box) {
@@ -20,23 +19,18 @@ BoxRecorder::~BoxRecorder() { app_.OnMessageBox = nullptr; }
 
 std::vector<Box> BoxRecorder::Take() { return std::exchange(boxes_, {}); }
 
-namespace {
+StartArguments MenuStart(const std::wstring& folder) {
+    std::wstring line = L"\"C:\\Tools\\folderlock.exe\"";
+    if (!folder.empty()) line += L" \"" + folder + L"\"";
+    return ReadStartArguments(line);
+}
 
-std::wstring commandLine;
-LPWSTR WINAPI GivenCommandLine() { return commandLine.data(); }
-
-}  // namespace
-
-CommandLinePatch::CommandLinePatch(const std::wstring& argument)
-    : patch_("GetCommandLineW", reinterpret_cast<ULONG_PTR>(&GivenCommandLine)) {
-    commandLine = L"\"C:\\Tools\\folderlock.exe\"";
-    if (!argument.empty()) commandLine += L" \"" + argument + L"\"";
+TForm1& CreateEncryptWindow(TApplication& app, const StartArguments& start) {
+    return app.CreateForm<TForm1>(start);
 }
 
 TForm1& CreateEncryptWindow(TApplication& app, const std::wstring& folder) {
-    const CommandLinePatch given(folder);
-    if (!given.Active()) throw std::runtime_error("GetCommandLineW is not in the import table");
-    return app.CreateForm<TForm1>();
+    return CreateEncryptWindow(app, MenuStart(folder));
 }
 
 TForm1& OpenEncryptWindow(TApplication& app, const std::wstring& folder) {

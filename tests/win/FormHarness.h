@@ -7,9 +7,9 @@
 #include <windows.h>
 
 #include "platform/Application.h"
+#include "platform/CommandLine.h"
 #include "ui/Main.h"
 #include "ui/Unit2.h"
-#include "win/ImportPatch.h"
 
 #include <ostream>
 #include <string>
@@ -43,22 +43,16 @@ private:
     std::vector<Box> boxes_;
 };
 
-// While it lives, GetCommandLineW gives the program's code the command line
-// the folder context menu starts it with: "<exe>" "<argument>", or the
-// program alone when argument is empty.
-class CommandLinePatch {
-public:
-    explicit CommandLinePatch(const std::wstring& argument);
-    bool Active() const { return patch_.Active(); }
+// The arguments as start-up reads them from the command line the folder
+// context menu starts the program with: "<exe>" "<folder>", or the program
+// alone when folder is empty.
+StartArguments MenuStart(const std::wstring& folder);
 
-private:
-    ImportPatch patch_;
-};
-
-// The encrypt window created as start-up does it for folder: the window
-// reads FolderPath from the command line while it is created, so the command
-// line names folder then ("" for a start without a folder). Raises
-// std::runtime_error when the command line cannot be given.
+// The encrypt window created as start-up does it, with the arguments start-up
+// read; it sets FolderPath from them while it is created.
+TForm1& CreateEncryptWindow(TApplication& app, const StartArguments& start);
+// The same for a start from the context menu on folder ("" for a start
+// without a folder).
 TForm1& CreateEncryptWindow(TApplication& app, const std::wstring& folder);
 // The same, and the window shown.
 TForm1& OpenEncryptWindow(TApplication& app, const std::wstring& folder);

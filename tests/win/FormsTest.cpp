@@ -103,10 +103,9 @@ TEST_F(FormsTest, MenuWriteErrorDuringCreationIsShownAndTheFolderStaysUsable) {
     FolderPath.clear();
     TForm1* form = nullptr;
     {
-        CommandLinePatch arguments(folder);
         ImportPatch patch("RegSetValueExW", reinterpret_cast<ULONG_PTR>(&RefuseSetValue));
-        ASSERT_TRUE(arguments.Active() && patch.Active());
-        form = &app_.CreateForm<TForm1>();
+        ASSERT_TRUE(patch.Active());
+        form = &CreateEncryptWindow(app_, folder);
         EXPECT_EQ(app_.MainForm(), form);
         EXPECT_NE(form->Handle(), nullptr);
     }
@@ -123,6 +122,33 @@ TEST_F(FormsTest, MenuWriteErrorDuringCreationIsShownAndTheFolderStaysUsable) {
     Click(form->Button1);
     EXPECT_EQ(TakeBoxes(), std::vector<Box>{kLocked});
     EXPECT_EQ(ListNames(root_), std::vector<std::wstring>{L"Photos."});
+}
+
+// A path typed without quotes is refused at start, and the window keeps no
+// folder from it: the last piece alone ("Folder", in the current folder)
+// names another folder, which 加密 must not lock.
+TEST_F(FormsTest, PathTypedWithoutQuotesIsRefusedAndNothingCanBeLocked) {
+    const std::wstring wanted = MakeFolder(L"My Folder");
+    MakeFolder(L"Folder");
+    const std::vector<std::wstring> before = ListNames(root_);
+    wchar_t current[MAX_PATH] = {};
+    ASSERT_NE(0u, GetCurrentDirectoryW(MAX_PATH, current));
+    ASSERT_TRUE(SetCurrentDirectoryW(root_.c_str()));
+
+    const StartArguments start = ReadStartArguments(L"\"C:\\Tools\\folderlock.exe\" " + wanted);
+    ASSERT_TRUE(start.splitPath);
+    TForm1& form = CreateEncryptWindow(app_, start);
+    EXPECT_EQ(TakeBoxes(), (std::vector<Box>{{msg::SplitPath(start.arguments), kTitle, MB_ICONERROR}}));
+    EXPECT_EQ(FolderPath, L"");
+
+    form.Show();
+    Pump();
+    form.Edit1.SetText(L"abc");
+    form.Edit2.SetText(L"abc");
+    Click(form.Button1);
+    SetCurrentDirectoryW(current);
+    EXPECT_EQ(TakeBoxes(), std::vector<Box>{kNoFolder});
+    EXPECT_EQ(ListNames(root_), before);
 }
 
 // The link line says what it opens. Built without an address, a click with no

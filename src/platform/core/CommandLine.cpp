@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -79,7 +80,14 @@ bool IsFullPath(std::wstring_view path) {
     return path.size() >= 2 && separator(path[0]) && separator(path[1]);
 }
 
-bool IsSplitPath(std::wstring_view line) {
-    const std::vector<std::wstring> elements = SplitCommandLine(line);
-    return elements.size() > 2 && !IsFullPath(elements.back());
+bool IsSplitPath(std::wstring_view line) { return ReadStartArguments(line).splitPath; }
+
+StartArguments ReadStartArguments(std::wstring_view line) {
+    StartArguments start;
+    std::vector<std::wstring> elements = SplitCommandLine(line);
+    if (elements.empty()) return start;
+    start.arguments.assign(std::make_move_iterator(elements.begin() + 1), std::make_move_iterator(elements.end()));
+    if (!start.arguments.empty()) start.path = start.arguments.back();
+    start.splitPath = start.arguments.size() > 1 && !IsFullPath(start.path);
+    return start;
 }

@@ -4,13 +4,15 @@
 // FolderPath, in both modes, since this window is always created.
 #pragma once
 
+#include "platform/CommandLine.h"
 #include "platform/Form.h"
 
 #include <optional>
 #include <string>
 
 // The folder both windows act on: the last command-line argument, set while
-// the encrypt window is created; empty without an argument.
+// the encrypt window is created from the arguments start-up read; empty
+// without an argument, and when the path arrived in pieces.
 extern std::wstring FolderPath;
 
 // The password typed into edit as the record holds it. When a character has
@@ -23,7 +25,8 @@ void RemoveMenuEntry(TApplication& app);
 
 class TForm1 : public TForm {
 public:
-    explicit TForm1(TApplication& app);
+    // start: the command line as start-up read it (no arguments: none given).
+    explicit TForm1(TApplication& app, StartArguments start = {});
 
     TButton Button1{*this};      // 加密
     TGroupBox GroupBox1{*this};
@@ -43,4 +46,6 @@ private:
     void FormCreate();
     void Button2Click();
     void Label2Click();
+
+    const StartArguments start_;
 };

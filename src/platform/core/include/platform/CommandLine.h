@@ -32,3 +32,13 @@ bool IsFullPath(std::wstring_view path);
 // last piece would name a folder in the current folder, another one. A
 // single argument, relative or not, is no such case.
 bool IsSplitPath(std::wstring_view line);
+
+// The command line as start-up reads it, once: the windows and the choice of
+// window take what they need from here, never from the line again.
+struct StartArguments {
+    std::vector<std::wstring> arguments;  // those after the program name
+    std::wstring path;                    // the last of them ("" without one)
+    bool splitPath = false;               // IsSplitPath: path names another folder
+    bool operator==(const StartArguments&) const = default;
+};
+StartArguments ReadStartArguments(std::wstring_view line);

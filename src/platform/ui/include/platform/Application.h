@@ -37,10 +37,11 @@ public:
     std::function<int(const std::wstring& text, const std::wstring& caption, unsigned flags)> OnMessageBox;
 
     // Constructs a form, creates its window (hidden) and runs its OnCreate
-    // handler; an exception there is shown and creation goes on.
-    template <class Form>
-    Form& CreateForm() {
-        auto form = std::make_unique<Form>(*this);
+    // handler; an exception there is shown and creation goes on. args go to
+    // the form's constructor after the application.
+    template <class Form, class... Args>
+    Form& CreateForm(Args&&... args) {
+        auto form = std::make_unique<Form>(*this, std::forward<Args>(args)...);
         Form& ref = *form;
         AdoptForm(std::move(form));
         return ref;
