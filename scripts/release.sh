@@ -2,8 +2,8 @@
 # scripts/release.sh [BUILD_DIR]
 # Builds the release: folderlock.exe optimised for size and stripped, the
 # same build configuration that the tests run (MinSizeRel), packed with the
-# user guide, the README and the licence into
-# BUILD_DIR/folderlock-<version>.zip (BUILD_DIR: build/release), with
+# user guide (its pictures inside it) and the licence (LICENSE.txt) into
+# BUILD_DIR/folderlock-<version>-win64.zip (BUILD_DIR: build/release), with
 # SHA256SUMS of the zip and the exe beside it. The build is reproducible:
 # built from the same commit anywhere, at any time, the files are the same
 # byte for byte (scripts/check-reproducible.sh shows it).

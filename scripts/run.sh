@@ -104,12 +104,27 @@ else
     pause=1500  # time to look at each step
 fi
 
+# The pictures show what a Chinese Windows shows, as scripts/screenshots.sh
+# does: Noto Sans CJK SC behind the UI font names (its line is as tall as the
+# Chinese Windows UI font's) and Wine's own texts in Chinese (a zh_CN locale:
+# the message box button reads 确定).
+{
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n'
+    for name in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "MS Sans Serif" "Segoe UI" "Microsoft YaHei UI"; do
+        printf '"%s"="Noto Sans CJK SC"\n' "$name"
+    done
+} >"$work/fonts.reg"
+wine regedit "$work/fonts.reg"
+wineserver -w 2>/dev/null || true
+tests/win/zh-locale.sh "$work/locale" >/dev/null
+wineserver -k 2>/dev/null || true  # the next Wine session starts in Chinese
+
 started=$EPOCHREALTIME
 # The tool asks for each picture on its output and waits for a line on its
 # input before it goes on (see Demo.cpp).
 coproc demo_tool {
-    exec wine build/windows/tests/e2e/folderlock_demo.exe "$root/build/windows/folderlock.exe" \
-        --pictures --pause "$pause" 2>&1
+    exec env LOCPATH="$work/locale" LC_ALL=zh_CN.UTF-8 \
+        wine build/windows/tests/e2e/folderlock_demo.exe "$root/build/windows/folderlock.exe" --pictures --pause "$pause" 2>&1
 }
 # Own copies of the pipe's ends: bash drops demo_tool once the tool has ended.
 exec {from_tool}<&"${demo_tool[0]}" {to_tool}>&"${demo_tool[1]}"
