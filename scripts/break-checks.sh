@@ -58,6 +58,8 @@ EOF
 ui=tests/win/ui_tests.exe
 fault=tests/win/fault_tests.exe
 shell=tests/win/shell_tests.exe
+platform=tests/win/platform_tests.exe
+planted=tests/e2e/planted_library_tests.exe
 lock=tests/win/lock_tests.exe
 
 # The error boundary.
@@ -123,8 +125,18 @@ row src/platform/core/IniText.cpp 'if (!layout.lines[last].HasLineEnd() && first
     lock_tests $lock 'FolderLockTest.AnotherProgramsDatIni*'
 row src/ui/Unit2.cpp '    if (removed) {' '    if (true) {' ui_tests $ui 'FormsTest.DecryptWorksWithAReadOnlyRecord'
 row src/ui/Unit2.cpp '    if (removed) {' '    if (true) {' fault_tests $fault 'FaultInjectionTest.OneFileCall*'
-row src/platform/IniFile.cpp '".\n" + WideToUtf8(SystemErrorText(error))' '"." + std::string(0 * error, 0)' \
-    lock_tests $lock 'IniFileTest.WriteFailureGivesTheSystemsReason'
+row src/platform/IniFile.cpp 'UnableToWrite(UsualPath(fileName_), SystemErrorText(error))' \
+    'UnableToWrite(UsualPath(fileName_), std::wstring(0 * error, 0))' lock_tests $lock 'IniFileTest.WriteFailureGivesTheSystemsReason'
+row src/platform/Registry.cpp 'FailedToSetData(name, SystemErrorText(status))' 'FailedToSetData(name, std::wstring(0 * status, 0))' \
+    shell_tests $shell 'FolderMenuTest.RegisterRaisesWhenTheMenuTextCannotBeWritten'
+
+# Each library-loading protection alone: the process-wide search restricted
+# at start-up, and the program's own load of a system DLL by the system
+# folder.
+row src/app/WinMain.cpp '    RestrictLibrarySearchToSystemFolder();' '' \
+    planted_library_tests $planted 'PlantedLibrary.TheRunningProgramSearchesTheSystemFolderOnly'
+row src/platform/SystemLibrary.cpp 'LoadLibraryExW(fileName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)' \
+    'LoadLibraryExW(fileName, nullptr, 0)' platform_tests $platform 'SystemLibraryTest.*'
 
 cmake --build "$build" >/dev/null 2>&1 || true  # back to the code as it is
 exit $failed

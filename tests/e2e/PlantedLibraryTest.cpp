@@ -1,7 +1,12 @@
-// A shell32.dll planted beside folderlock.exe must not be loaded: the program
-// is copied into a folder of drive C together with such a DLL and its user
-// guide, and the link line is clicked, which hands the guide to the shell and
-// so loads shell32. The one loaded must be the system folder's. Wine is told
+// A DLL planted beside folderlock.exe must not be loaded. The program is
+// copied into a folder of drive C together with its user guide, a
+// shell32.dll and a library that no system folder holds (folderlock-probe.dll).
+// Each of the two protections has its own test: the program's own load of
+// shell32 names the system folder (the link line is clicked, which hands the
+// guide to the shell and so loads shell32: the one loaded must be the system
+// folder's), and the process-wide search is restricted to the system folder
+// at start-up (a load by bare name inside the running program, as a system
+// DLL makes one, must not find the probe beside it). Wine is told
 // to prefer DLL files to its built-in shell32 for the two programs of the test
 // (the per-program DllOverrides of the prefix's registry, like
 // WINEDLLOVERRIDES=shell32=n,b for them alone): it then searches the folders
@@ -42,6 +47,25 @@ std::optional<std::wstring> LoadedModule(HANDLE process, const std::wstring& nam
     return std::nullopt;
 }
 
+// Makes a thread of process load the library name by its bare name
+// (LoadLibraryW, which kernel32 has at the same address in every process):
+// the search that the process's own settings give. Whether it loaded.
+bool LoadInside(HANDLE process, const std::wstring& name) {
+    const SIZE_T bytes = (name.size() + 1) * sizeof(wchar_t);
+    void* remote = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!remote) throw DriveError(L"VirtualAllocEx failed");
+    if (!WriteProcessMemory(process, remote, name.c_str(), bytes, nullptr)) throw DriveError(L"WriteProcessMemory failed");
+    const auto loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
+    const UniqueHandle thread(CreateRemoteThread(process, nullptr, 0, loadLibrary, remote, 0, nullptr));
+    if (!thread) throw DriveError(L"CreateRemoteThread failed");
+    if (WaitForSingleObject(thread.get(), kWaitMs) != WAIT_OBJECT_0) throw DriveError(L"the loading thread did not end");
+    DWORD loaded = 0;  // the low half of the module handle; 0: not loaded
+    GetExitCodeThread(thread.get(), &loaded);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return loaded != 0;
+}
+
 std::wstring SystemFolder() {
     wchar_t folder[MAX_PATH] = {};
     GetSystemDirectoryW(folder, MAX_PATH);
@@ -61,6 +85,7 @@ protected:
         Copy(exe.substr(0, exe.find_last_of(L"\\/") + 1) + L"folderlock-guide.html", L"folderlock-guide.html");
         Copy(Widen(PLANTED_SHELL32), L"shell32.dll");
         Copy(Widen(PLAIN_LOADER), L"plain-loader.exe");
+        Copy(Widen(PROBE_LIBRARY), kProbe);
         mark_ = folder_ + L"\\shell32.dll.loaded";
         for (const wchar_t* program : kPrograms) {
             HKEY key = nullptr;
@@ -77,6 +102,7 @@ protected:
         TempFolderTest::TearDown();
     }
     static constexpr const wchar_t* kPrograms[] = {L"folderlock.exe", L"plain-loader.exe"};
+    static constexpr wchar_t kProbe[] = L"folderlock-probe.dll";
     static std::wstring AppDefaults(const wchar_t* program) {
         return std::wstring(L"Software\\Wine\\AppDefaults\\") + program;
     }
@@ -120,6 +146,20 @@ TEST_F(PlantedLibrary, TheLinkLoadsShell32FromTheSystemFolderOnly) {
         << "the click on the link did not load shell32";
     EXPECT_EQ(Utf8(Lower(SystemFolder() + L"\\shell32.dll")), Utf8(Lower(*shell32)));
     EXPECT_FALSE(Exists(mark_)) << "the planted shell32.dll was loaded";
+}
+
+TEST_F(PlantedLibrary, TheRunningProgramSearchesTheSystemFolderOnly) {
+    // The threat is real here: a program that does not restrict its search
+    // finds the probe beside it.
+    {
+        DrivenProcess loader(folder_ + L"\\plain-loader.exe", {kProbe});
+        ASSERT_EQ(0u, loader.WaitForExit()) << "a plain LoadLibraryW did not find the probe beside the program";
+    }
+
+    DrivenProcess app(folder_ + L"\\folderlock.exe", {});
+    app.WaitForWindow(L"文件夹加密-鹭汀软件2.0");
+    EXPECT_FALSE(LoadInside(app.Handle(), kProbe)) << "a load inside the program found the probe beside it";
+    EXPECT_FALSE(LoadedModule(app.Handle(), kProbe).has_value());
 }
 
 }  // namespace

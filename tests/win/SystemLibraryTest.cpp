@@ -1,12 +1,16 @@
-// LoadSystemLibrary on a Windows 7 without its update KB2533623, which does
-// not know the LOAD_LIBRARY_SEARCH_* flags: LoadLibraryExW is replaced by a
-// stand-in that refuses them as that system does. The library must still come
-// from the system folder, loaded by its full path.
+// LoadSystemLibrary loads from the system folder only: a library of that
+// name in the current folder is not taken, even where nothing else restricts
+// the search (this test program never restricts it). Also on a Windows 7
+// without its update KB2533623, which does not know the LOAD_LIBRARY_SEARCH_*
+// flags: LoadLibraryExW is replaced by a stand-in that refuses them as that
+// system does, and the library must still come from the system folder,
+// loaded by its full path.
 #include <windows.h>
 
 #include "platform/SystemLibrary.h"
 #include "platform/Text.h"
 #include "win/ImportPatch.h"
+#include "win/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +53,43 @@ std::wstring SystemShell32() {
     wchar_t folder[MAX_PATH] = {};
     GetSystemDirectoryW(folder, MAX_PATH);
     return Lower(std::wstring(folder) + L"\\shell32.dll");
+}
+
+// The build's probe library as a Windows path (under Wine the build folder
+// is on drive Z:).
+std::wstring ProbeLibrary() {
+    std::wstring path = Utf8ToWide(PROBE_LIBRARY);
+    for (wchar_t& c : path) {
+        if (c == L'/') c = L'\\';
+    }
+    return path.rfind(L"\\", 0) == 0 && path.rfind(L"\\\\", 0) != 0 ? L"Z:" + path : path;
+}
+
+class SystemLibraryTest : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        ASSERT_NE(0u, GetCurrentDirectoryW(MAX_PATH, previous_));
+        ASSERT_TRUE(CopyFileW(ProbeLibrary().c_str(), (root_ + L"\\" + kProbe).c_str(), FALSE)) << GetLastError();
+        ASSERT_TRUE(SetCurrentDirectoryW(root_.c_str()));
+    }
+    void TearDown() override {
+        SetCurrentDirectoryW(previous_);
+        TempFolderTest::TearDown();
+    }
+    static constexpr wchar_t kProbe[] = L"folderlock-probe.dll";
+    wchar_t previous_[MAX_PATH] = {};
+};
+
+TEST_F(SystemLibraryTest, ALibraryOnlyInTheCurrentFolderIsNotLoaded) {
+    // The threat is real here: a plain load searches the current folder.
+    const HMODULE plain = LoadLibraryW(kProbe);
+    ASSERT_NE(nullptr, plain) << "a plain load did not find the probe in the current folder";
+    FreeLibrary(plain);
+
+    const HMODULE module = LoadSystemLibrary(kProbe);
+    if (module) FreeLibrary(module);
+    EXPECT_EQ(nullptr, module) << "LoadSystemLibrary took the library from the current folder";
 }
 
 TEST(SystemLibrary, WithoutTheSearchFlagsLoadsByTheSystemFolderPath) {
