@@ -3,13 +3,18 @@
 # README). Measured, not asserted: no test fails on a figure.
 #   start-up  from CreateProcess until the window is visible and the program
 #             waits for input, folderlock.exe next to two plain Win32 programs,
-#             taking turns under the same Wine (median of RUNS runs each, and
-#             the ratios): one that builds the same two windows and 13 controls
-#             with the same manifest and nothing else
+#             taking turns under the same Wine (RUNS rounds, each program once
+#             a round: the median and the quartiles of each, and the ratios):
+#             one that builds the same two windows and 13 controls with the
+#             same icon and manifest and nothing else
 #             (bench/PlainWindows.cpp), and one that only opens a
 #             window (bench/MinimalWindow.cpp); the ratio to the first
 #             is the median of the rounds' own ratios, steadier on a busy
-#             machine than the ratio of the medians (both are printed);
+#             machine than the ratio of the medians (both are printed, and
+#             the rounds' times are kept in BUILD_DIR/startup-rounds.txt).
+#             Set up as the layout tests see a Chinese Windows: WenQuanYi
+#             Micro Hei and Noto Sans CJK SC installed, WenQuanYi Micro Hei
+#             behind the dialog font names, the ANSI code page 936;
 #   lock      LockFolder, then UnlockFolder and RemovePasswordRecord, called
 #             from the lock library directly (bench/LockBench.cpp) on
 #             an empty folder and on one with 20,000 small files and a 1 GB
@@ -21,16 +26,16 @@
 #   memory    peak working set of each program with its window open;
 #   file      size of the release folderlock.exe and the DLLs it imports.
 # Usage: scripts/bench.sh [BUILD_DIR]     (default build/bench)
-#   RUNS=21 LOCK_RUNS=7; NO_BUILD=1 takes the programs in BUILD_DIR as they are.
+#   RUNS=31 LOCK_RUNS=7; NO_BUILD=1 takes the programs in BUILD_DIR as they are.
+# scripts/startup-steps.sh tells where folderlock.exe's start-up time goes.
 # Builds with -DFOLDERLOCK_BENCH=ON (MinGW, MinSizeRel, as the release), runs
 # under Wine in a throwaway prefix with the tests' settings, on a private Xvfb.
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${1:-build/bench}
-runs=${RUNS:-21}
+runs=${RUNS:-31}
 lock_runs=${LOCK_RUNS:-7}
-cxx=x86_64-w64-mingw32-g++-posix
 objdump=x86_64-w64-mingw32-objdump
 
 if [ "${NO_BUILD:-0}" != 1 ]; then
@@ -42,11 +47,12 @@ if [ "${NO_BUILD:-0}" != 1 ]; then
               -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DFOLDERLOCK_BENCH=ON >/dev/null
     fi
     cmake --build "$build" --target folderlock folderlock_drive lock_bench >/dev/null
-    "$cxx" -O2 -static -s -municode -mwindows bench/MinimalWindow.cpp -o "$build/MinimalWindow.exe"
-    (cd bench && x86_64-w64-mingw32-windres PlainWindows.rc -O coff -o "$root/$build/PlainWindows.res.o")
-    "$cxx" -std=c++20 -O2 -static -s -municode -mwindows bench/PlainWindows.cpp "$build/PlainWindows.res.o" \
-           -lgdi32 -o "$build/PlainWindows.exe"
+    . scripts/lib/baselines.sh
+    build_baselines "$build"
 fi
+for font in "WenQuanYi Micro Hei" "Noto Sans CJK SC"; do
+    fc-list | grep -q "$font" || { echo "error: the font $font is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+done
 exe=$root/$build/folderlock.exe
 plain=$root/$build/PlainWindows.exe
 minimal=$root/$build/MinimalWindow.exe
@@ -55,6 +61,7 @@ lock_bench=$root/$build/bench/lock_bench.exe
 
 . scripts/wine-session.sh
 wine_session bench
+wine_chinese
 
 # The driver starts only programs inside the prefix.
 cp "$exe" "$prefix/drive_c/folderlock.exe"
@@ -66,16 +73,21 @@ programs=('C:\folderlock.exe' 'C:\PlainWindows.exe' 'C:\MinimalWindow.exe')
 # Wine loading its own DLLs from disk.
 wine "$driver" --bench-startup 1 "${programs[@]}" >/dev/null 2>&1 || true
 
-echo "start-up: $runs runs each..." >&2
+echo "start-up: $runs rounds..." >&2
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 wine "$driver" --bench-startup "$runs" "${programs[@]}" >"$work/startup.out" 2>"$work/startup.err" || {
     cat "$work/startup.err" >&2
     exit 1
 }
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+tr -d '\r' <"$work/startup.out" | awk '$1 == "ROUND" { print $2, $3, $4 }' >"$root/$build/startup-rounds.txt"
+# STARTUP i median q1 q3 min max peak paired paired-q1 paired-q3
 startup() { tr -d '\r' <"$work/startup.out" | awk -v i="$1" -v f="$2" '$1 == "STARTUP" && $2 == i { print $f }'; }
-start_app=$(startup 0 3) start_app_min=$(startup 0 4) start_app_max=$(startup 0 5) peak_app=$(startup 0 6)
-start_paired=$(startup 0 7)
-start_plain=$(startup 1 3) start_plain_min=$(startup 1 4) start_plain_max=$(startup 1 5) peak_plain=$(startup 1 6)
-start_min=$(startup 2 3) start_min_min=$(startup 2 4) start_min_max=$(startup 2 5) peak_min=$(startup 2 6)
+spread() { echo "quartiles $(startup "$1" 4)–$(startup "$1" 5), min $(startup "$1" 6), max $(startup "$1" 7)"; }
+start_app=$(startup 0 3) peak_app=$(startup 0 8)
+start_paired="$(startup 0 9) (quartiles $(startup 0 10)–$(startup 0 11))"
+start_plain=$(startup 1 3) peak_plain=$(startup 1 8)
+start_min=$(startup 2 3)
 
 echo "lock and unlock: $lock_runs runs each..." >&2
 bench=$prefix/drive_c/bench
@@ -113,15 +125,17 @@ floor() { tr -d '\r' <"$work/lock.out" | awk -v i="$1" '$1 == "FLOOR" && $2 == i
 size=$(stat -c %s "$exe")
 dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*//p' | tr -d '\r' | paste -sd ' ' | sed 's/ /, /g')
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+ratio3() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "-" }'; }
 
 cat <<EOF
 
-Measured $(date +%Y-%m-%d) under $(wine --version 2>/dev/null) on $(nproc) CPU(s), Xvfb, no window manager.
+Measured $(date +%Y-%m-%d) under $(wine --version 2>/dev/null) on $(nproc) CPU(s), Xvfb, no window manager;
+load average before the start-up rounds $load_before, after them $load_after.
 
 | Figure | folderlock.exe | Baseline | Ratio |
 |---|---:|---:|---:|
-| Start-up until the window is shown and idle, median of $runs (ms) | $start_app (min $start_app_min, max $start_app_max) | $start_plain (min $start_plain_min, max $start_plain_max), the same windows on plain Win32 | $start_paired (median of the $runs rounds' ratios; of the medians $(ratio "$start_app" "$start_plain")) |
-| Start-up, against a program that opens one empty window (ms) | $start_app | $start_min (min $start_min_min, max $start_min_max), minimal window | $(ratio "$start_app" "$start_min") |
+| Start-up until the window is shown and idle, median of $runs rounds (ms) | $start_app ($(spread 0)) | $start_plain ($(spread 1)), the same windows on plain Win32 | $start_paired, median of the rounds' ratios; $(ratio3 "$start_app" "$start_plain"), ratio of the medians |
+| Start-up, against a program that opens one empty window (ms) | $start_app | $start_min ($(spread 2)), minimal window | $(ratio "$start_app" "$start_min") |
 | Peak working set, window open (KiB) | $peak_app | $peak_plain, the same windows on plain Win32 | $(ratio "$peak_app" "$peak_plain") |
 | Lock + unlock, empty folder, median of $lock_runs (ms) | $(lock 0 5) (lock $(lock 0 3), unlock $(lock 0 4)) | | |
 | Lock + unlock, one 1 GB file, median of $lock_runs (ms) | $(lock 2 5) (lock $(lock 2 3), unlock $(lock 2 4)) | $(lock 0 5), empty folder | $(ratio "$(lock 2 5)" "$(lock 0 5)") |

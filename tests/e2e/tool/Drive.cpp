@@ -7,8 +7,10 @@
 //   folderlock_drive --bench-startup RUNS EXE...
 //       times start-up until the window is visible and idle, and reads the
 //       peak working set, for each program in turn (scripts/bench.sh); prints
-//       "STARTUP i median min max peak-KiB paired", paired being the median
-//       of the ratios to the next program's time in the same round.
+//       each round's times ("ROUND run i ms") and for each program
+//       "STARTUP i median q1 q3 min max peak-KiB paired paired-q1 paired-q3",
+//       paired being the median of the ratios to the next program's time in
+//       the same round (q1, q3: the quartiles).
 // Their paths must lie inside the test prefix, on its drive C: ("--show"
 // locks FOLDER).
 #include "e2e/Driving.h"  // <windows.h> first
@@ -111,9 +113,15 @@ int BenchStartup(int runs, const std::vector<std::wstring>& exes) {
             LARGE_INTEGER start, shown;
             QueryPerformanceCounter(&start);
             DrivenProcess app(exes[i], {});  // returns after WaitForInputIdle
-            HWND window = app.WaitForWindow(L"");
+            // Usually visible by then; else looked for every millisecond
+            // (the usual wait's 50 ms steps would swamp the figure).
+            HWND window = nullptr;
+            const ULONGLONG giveUp = GetTickCount64() + kWaitMs;
+            while (!(window = app.Window(L"", true)) && app.Running() && GetTickCount64() < giveUp) Sleep(1);
             QueryPerformanceCounter(&shown);
+            if (!window) throw DriveError(L"no visible window of " + exes[i]);
             times[i].push_back(Milliseconds(start, shown));
+            std::printf("ROUND %d %u %.2f\n", run, static_cast<unsigned>(i), times[i].back());
             PROCESS_MEMORY_COUNTERS memory{};
             memory.cb = sizeof(memory);
             if (GetProcessMemoryInfo(app.Handle(), &memory, sizeof(memory)))
@@ -122,9 +130,14 @@ int BenchStartup(int runs, const std::vector<std::wstring>& exes) {
             app.WaitForExit();
         }
     }
-    const auto median = [](std::vector<double> v) {
+    // The q-quantile, interpolated between the two nearest values (q = 0.5:
+    // the median).
+    const auto quantile = [](std::vector<double> v, double q) {
         std::sort(v.begin(), v.end());
-        return (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
+        const double at = q * static_cast<double>(v.size() - 1);
+        const size_t below = static_cast<size_t>(at);
+        const size_t above = std::min(below + 1, v.size() - 1);
+        return v[below] + (at - static_cast<double>(below)) * (v[above] - v[below]);
     };
     for (size_t i = 0; i < exes.size(); ++i) {
         const std::vector<double>& t = times[i];
@@ -133,9 +146,11 @@ int BenchStartup(int runs, const std::vector<std::wstring>& exes) {
         // ratio of the medians.
         std::vector<double> paired;
         for (int run = 0; run < runs && i + 1 < exes.size(); ++run) paired.push_back(t[run] / times[i + 1][run]);
-        std::printf("STARTUP %u %.1f %.1f %.1f %llu %.3f\n", static_cast<unsigned>(i), median(t),
-                    *std::min_element(t.begin(), t.end()), *std::max_element(t.begin(), t.end()),
-                    static_cast<unsigned long long>(peak[i] / 1024), paired.empty() ? 0.0 : median(paired));
+        if (paired.empty()) paired.push_back(0);
+        std::printf("STARTUP %u %.1f %.1f %.1f %.1f %.1f %llu %.3f %.3f %.3f\n", static_cast<unsigned>(i),
+                    quantile(t, 0.5), quantile(t, 0.25), quantile(t, 0.75), *std::min_element(t.begin(), t.end()),
+                    *std::max_element(t.begin(), t.end()), static_cast<unsigned long long>(peak[i] / 1024),
+                    quantile(paired, 0.5), quantile(paired, 0.25), quantile(paired, 0.75));
     }
     std::fflush(stdout);
     return 0;
