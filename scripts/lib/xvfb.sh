@@ -14,8 +14,10 @@ xvfb_start() {
     rm -f "$dir/display"
     # -displayfd: Xvfb picks a free display number itself and writes it.
     # -wr: a white root, so that a picture of a window with its message box
-    # shows white, not black, where neither covers the screen.
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -wr -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+    # shows white, not black, where neither covers the screen. -noreset: what
+    # a script sets on the root window (a work area) stays when the last
+    # client leaves.
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -wr -noreset -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
     if [ ! -s "$dir/display" ]; then

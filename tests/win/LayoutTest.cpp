@@ -155,6 +155,15 @@ void ExpectLaidOut(const TForm& form, const std::vector<Named>& controls) {
     }
 }
 
+// Where a window of size length designed at from lies in [areaFrom, areaTo):
+// where it was designed when it fits there, else pushed in by the edge it
+// crossed.
+int PlacedAt(int from, int length, int areaFrom, int areaTo) {
+    if (from + length > areaTo) return areaTo - length;
+    if (from < areaFrom) return areaFrom;
+    return from;
+}
+
 // Inside the work area of its monitor; at the designed place (scaled) along
 // each axis where the window fits there, else at the edge it was pushed from.
 void ExpectOnScreen(const TForm& form) {
@@ -169,8 +178,8 @@ void ExpectOnScreen(const TForm& form) {
     EXPECT_EQ(inside, window) << "the work area is " << work;
     const int left = form.Scale(form.Left), top = form.Scale(form.Top);
     const int width = window.right - window.left, height = window.bottom - window.top;
-    EXPECT_EQ(window.left, left + width <= work.right ? left : work.right - width) << "width " << width;
-    EXPECT_EQ(window.top, top + height <= work.bottom ? top : work.bottom - height) << "height " << height;
+    EXPECT_EQ(window.left, PlacedAt(left, width, work.left, work.right)) << "width " << width;
+    EXPECT_EQ(window.top, PlacedAt(top, height, work.top, work.bottom)) << "height " << height;
 }
 
 // The design, scaled: every control, and the client area or outer size.
@@ -388,7 +397,10 @@ TEST(Configurations, EveryRow) {
     const char* owned = std::getenv("FOLDERLOCK_LAYOUT_OWN_PREFIX");
     if (!owned || std::string(owned) != "1")
         GTEST_SKIP() << "changes the prefix's display settings: run by tests/win/layout-test.sh in a prefix of its own";
-    std::printf("screen %d x %d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    std::printf("screen %d x %d, work area %ld,%ld-%ld,%ld\n", GetSystemMetrics(SM_CXSCREEN),
+                GetSystemMetrics(SM_CYSCREEN), work.left, work.top, work.right, work.bottom);
     for (const Configuration& c : kConfigurations) {
         const std::string row = std::to_string(c.dpi) + " DPI, " + WideToUtf8(c.font) +
                                 (c.largeText ? ", message font 150 %" : "");
