@@ -2,6 +2,8 @@
 // a mark costs one counter read; written to the file once, after the last.
 #include "platform/StartupTiming.h"
 
+#include "platform/UniqueHandle.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -78,10 +80,9 @@ void StartupMarksWrite() noexcept {
     }
     line[used++] = '\n';
     // Appended with one write: a file that several runs share keeps whole lines.
-    HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
+    const UniqueHandle file(CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return;
     DWORD done = 0;
-    WriteFile(file, line, static_cast<DWORD>(used), &done, nullptr);
-    CloseHandle(file);
+    WriteFile(file.get(), line, static_cast<DWORD>(used), &done, nullptr);
 }
