@@ -400,6 +400,49 @@ TEST_F(FormsTest, DecryptWindowStartsInThePasswordBox) {
     EXPECT_TRUE(form.Button1.Focused());
 }
 
+// The top-level windows of this thread with that caption.
+int WindowsCaptioned(const std::wstring& caption) {
+    struct Search {
+        const std::wstring& caption;
+        int found = 0;
+    } search{caption};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) {
+            auto& s = *reinterpret_cast<Search*>(data);
+            wchar_t text[64] = {};
+            GetWindowTextW(window, text, 64);
+            if (s.caption == text) ++s.found;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The decrypt window, created hidden at every start, gets its window only
+// when it is shown: the usual start (the encrypt window) makes one window,
+// not two. Asked for, the window is there, once.
+TEST_F(FormsTest, DecryptWindowIsMadeWhenFirstShown) {
+    TForm1& encrypt = CreateEncryptWindow(app_, L"");
+    TForm2& decrypt = app_.CreateForm<TForm2>();
+    EXPECT_EQ(WindowsCaptioned(encrypt.Caption), 1);
+    EXPECT_EQ(WindowsCaptioned(decrypt.Caption), 0);
+    decrypt.Edit1.SetText(L"typed before");
+    decrypt.Show();
+    Pump();
+    EXPECT_EQ(WindowsCaptioned(decrypt.Caption), 1);
+    EXPECT_TRUE(decrypt.Visible());
+    EXPECT_TRUE(decrypt.Edit1.Focused());
+    EXPECT_EQ(decrypt.Edit1.Text(), L"typed before");
+
+    TForm2& asked = app_.CreateForm<TForm2>();
+    EXPECT_NE(asked.Edit1.Handle(), nullptr);
+    EXPECT_NE(asked.Handle(), nullptr);
+    EXPECT_FALSE(asked.Visible());
+    EXPECT_EQ(WindowsCaptioned(decrypt.Caption), 2);
+    EXPECT_TRUE(boxes_.Seen().empty());
+}
+
 TEST_F(FormsTest, WrongPasswordsLeaveTheFolderLockedThenTheRightOneUnlocks) {
     const std::wstring folder = LockedFolder(L"Photos", "abc");
     const auto contents = Snapshot(folder + L".");

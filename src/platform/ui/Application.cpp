@@ -25,7 +25,9 @@ void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
     TForm& ref = *form;
     forms_.push_back(std::move(form));
     if (!mainForm_) mainForm_ = &ref;
-    ref.CreateHandle();
+    // The main window is made now; another form's window when it is first
+    // shown (the decrypt window, in the usual start, never is).
+    if (mainForm_ == &ref) ref.CreateHandle();
     if (ref.OnCreate) Invoke(ref.OnCreate);
     StartupMark("on_create");
 }
@@ -68,7 +70,7 @@ void TApplication::ProcessMessages() {
 // Tab and Shift+Tab move the focus between a form's controls, as in a dialog.
 bool TApplication::DispatchDialogKeys(MSG& msg) {
     for (const auto& form : forms_) {
-        HWND window = form->Handle();
+        HWND window = form->handle_;  // a form not made yet has no messages
         if (window && (msg.hwnd == window || IsChild(window, msg.hwnd))) return IsDialogMessageW(window, &msg) != 0;
     }
     return false;
@@ -83,7 +85,7 @@ void TApplication::Terminate() {
 int TApplication::MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) {
     if (OnMessageBox) return OnMessageBox(text, caption, flags);
     HWND owner = GetActiveWindow();
-    if (!owner && mainForm_ && IsWindowVisible(mainForm_->Handle())) owner = mainForm_->Handle();
+    if (!owner && mainForm_ && IsWindowVisible(mainForm_->handle_)) owner = mainForm_->handle_;
     return ::MessageBoxW(owner, text.c_str(), caption.c_str(), flags | MB_OK);
 }
 

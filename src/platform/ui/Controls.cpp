@@ -13,6 +13,11 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     Height = height;
 }
 
+HWND TControl::Handle() const {
+    owner_.Handle();  // the form makes its controls with its own window
+    return handle_;
+}
+
 POINT TControl::FormPosition() const {
     POINT p{Left, Top};
     if (Parent) {

@@ -154,7 +154,16 @@ TForm::Arrangement TForm::Arrange(int dpi, HFONT font) const {
     return arrangement;
 }
 
+// Asking is what makes a form's window that is not shown yet: whoever asks
+// for the window gets one (the form does not change otherwise).
+HWND TForm::Handle() const {
+    if (!windowMade_) const_cast<TForm*>(this)->CreateHandle();
+    return handle_;
+}
+
 void TForm::CreateHandle() {
+    if (windowMade_) return;
+    windowMade_ = true;
     RegisterFormClass(&TForm::WndProc);
     StartupMark("window_class");
     dpi_ = SystemDpi();
@@ -241,6 +250,7 @@ std::vector<TControl*> TForm::StackingOrder() const {
 }
 
 void TForm::Show() {
+    CreateHandle();
     if (OnShow) app_.Invoke(OnShow);
     StartupMark("on_show");
     ShowWindow(handle_, SW_SHOW);

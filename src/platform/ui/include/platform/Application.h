@@ -36,8 +36,9 @@ public:
     // Test hook: when set, MessageBox calls it instead of showing a box.
     std::function<int(const std::wstring& text, const std::wstring& caption, unsigned flags)> OnMessageBox;
 
-    // Constructs a form, creates its window (hidden) and runs its OnCreate
-    // handler; an exception there is shown and creation goes on. args go to
+    // Constructs a form, makes its window (hidden) if it is the first, the
+    // main form (another form's window is made when it is first shown), and
+    // runs its OnCreate handler; an exception there is shown and creation goes on. args go to
     // the form's constructor after the application.
     template <class Form, class... Args>
     Form& CreateForm(Args&&... args) {

@@ -32,7 +32,7 @@ public:
     std::function<void()> OnExit; // the focus moved to another control of the form
 
     void SetBounds(int left, int top, int width, int height);
-    HWND Handle() const { return handle_; }
+    HWND Handle() const;  // made with the form's window (TForm::Handle)
     TForm& Owner() const { return owner_; }
 
     std::wstring Text() const;

@@ -36,10 +36,14 @@ public:
 
     std::function<void()> OnCreate, OnShow, OnClose, OnDblClick;
 
-    HWND Handle() const { return handle_; }
+    // The native window. The main form makes it while it is created; any
+    // other form when it is first shown or its window is first asked for, so
+    // that a window which stays hidden costs nothing at start-up.
+    HWND Handle() const;
     TApplication& Application() const { return app_; }
 
-    // Makes the window visible (running OnShow first) and brings it to the front.
+    // Makes the window visible (running OnShow first) and brings it to the
+    // front; makes it first if need be.
     void Show();
     bool Visible() const;
 
@@ -69,6 +73,8 @@ private:
     void ResizeInsideWorkArea(SIZE size);
     void RedrawAll();
 
+    // Makes the native window and its controls, once: a window that was made
+    // (or failed to be made) is not made again.
     void CreateHandle();
     void Register(TControl& control) { controls_.push_back(&control); }
     std::vector<TControl*> StackingOrder() const;
@@ -83,6 +89,7 @@ private:
 
     TApplication& app_;
     HWND handle_ = nullptr;
+    bool windowMade_ = false;  // CreateHandle has run
     HFONT font_ = nullptr;
     int dpi_ = 96;
     std::vector<TControl*> controls_;
