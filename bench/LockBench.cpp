@@ -1,5 +1,5 @@
 // Times locking and unlocking of folders with the lock library itself, without
-// windows: LockFolder, then UnlockFolder and RemovePasswordRecord, repeated.
+// windows: LockFolder, then UnlockFolder (which removes the record), repeated.
 //   lock_bench RUNS FOLDER...
 // prints, per folder, "LOCK <index> <lock ms> <unlock ms> <total ms>", each the
 // median over RUNS runs, and fails when a run does not leave the folder plain
@@ -8,11 +8,9 @@
 // there can cost (under Wine, looking up a name that does not exist reads the
 // whole directory, so this grows with the number of entries).
 //   lock_bench --once lock|unlock|floor|none FOLDER
-// does one of those steps once (unlock: UnlockFolder and RemovePasswordRecord;
-// none: nothing), for scripts/bench.sh to count under strace how many times
+// does one of those steps once (none: nothing), for scripts/bench.sh to count under strace how many times
 // the step reads the folder's whole listing.
 #include "lock/FolderLock.h"
-#include "lock/PasswordRecord.h"
 
 #include <windows.h>
 
@@ -49,8 +47,7 @@ int Once(const std::wstring& step, const std::wstring& folder) {
         if (step == L"lock") {
             LockFolder(folder, std::string("bench-password"));
         } else if (step == L"unlock") {
-            UnlockFolder(folder + L".");
-            RemovePasswordRecord(folder);
+            UnlockFolder(folder + L".", std::string("bench-password"));
         } else if (step == L"floor") {
             const std::wstring probe = L"\\\\?\\" + folder + L"\\bench-probe.tmp";
             HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
@@ -82,8 +79,7 @@ int wmain(int argc, wchar_t** argv) {
                 const double start = Now();
                 LockFolder(folder, std::string("bench-password"));
                 const double locked = Now();
-                UnlockFolder(folder + L".");
-                RemovePasswordRecord(folder);
+                UnlockFolder(folder + L".", std::string("bench-password"));
                 const double unlocked = Now();
                 if (!IsPlainFolderWithoutRecord(folder)) {
                     std::fprintf(stderr, "run %d on folder %d did not leave it plain without dat.ini\n", run, f - 2);

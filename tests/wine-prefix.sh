@@ -16,6 +16,13 @@ setup)
     wineboot -i
     wine regedit "$here/wine-settings.reg"
     wineserver -w
+    # Wine links the profile's Desktop, Documents, Downloads, Music, Pictures
+    # and Videos to this machine's home folder, a way out of the prefix: each
+    # becomes a real, empty folder before any test writes there.
+    find "$prefix/drive_c/users" -mindepth 2 -maxdepth 2 -type l | while IFS= read -r link; do
+        rm "$link"
+        mkdir "$link"
+    done
     echo "wine prefix ready: $prefix"
     ;;
 cleanup)

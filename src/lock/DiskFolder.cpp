@@ -7,7 +7,9 @@
 #include <string_view>
 #include <utility>
 
+#include "lock/Messages.h"
 #include "platform/LongPath.h"
+#include "platform/SystemLibrary.h"
 #include "platform/UniqueHandle.h"
 
 namespace {
@@ -27,8 +29,8 @@ std::wstring Environment(const wchar_t* name) {
     return n > 0 && n < 1024 ? std::wstring(buffer, n) : std::wstring();
 }
 
-constexpr wchar_t kUsersKind[] = L"Users 文件夹";
-constexpr wchar_t kProfileKind[] = L"用户的配置文件夹";
+using msg::lock::kProfileKind;
+using msg::lock::kUsersKind;
 
 // Where the system says its folders are: an environment variable, or (for
 // the Windows folder and the Users folder) "" and a call of its own.
@@ -38,10 +40,10 @@ struct ProtectedSource {
 };
 
 constexpr ProtectedSource kProtectedSources[] = {
-    {L"", L"Windows 系统文件夹"},
-    {L"ProgramFiles", L"Program Files 文件夹"},
-    {L"ProgramFiles(x86)", L"Program Files 文件夹"},
-    {L"ProgramData", L"ProgramData 文件夹"},
+    {L"", msg::lock::kWindowsKind},
+    {L"ProgramFiles", msg::lock::kProgramFilesKind},
+    {L"ProgramFiles(x86)", msg::lock::kProgramFilesKind},
+    {L"ProgramData", msg::lock::kProgramDataKind},
     {L"USERPROFILE", kProfileKind},
     {L"PUBLIC", kProfileKind},
     {L"", kUsersKind},
@@ -78,6 +80,32 @@ bool SamePath(std::wstring_view a, std::wstring_view b) {
                                               static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
+// The user's shell folders: a missing one is made again, empty, by
+// Windows and programs, so its locked name could never be unlocked.
+struct KnownFolder {
+    GUID id;  // KNOWNFOLDERID
+    const wchar_t* name;
+};
+
+constexpr KnownFolder kKnownFolders[] = {
+    {{0xB4BFCC3A, 0xDB2C, 0x424C, {0xB0, 0x29, 0x7F, 0xE9, 0x9A, 0x87, 0xC6, 0x41}}, msg::lock::kDesktopName},
+    {{0xFDD39AD0, 0x238F, 0x46AF, {0xAD, 0xB4, 0x6C, 0x85, 0x48, 0x03, 0x69, 0xC7}}, msg::lock::kDocumentsName},
+    {{0x374DE290, 0x123F, 0x4565, {0x91, 0x64, 0x39, 0xC4, 0x92, 0x5E, 0x46, 0x7B}}, msg::lock::kDownloadsName},
+    {{0x33E28130, 0x4E1E, 0x4676, {0x83, 0x5A, 0x98, 0x39, 0x5C, 0x3B, 0xC3, 0xBB}}, msg::lock::kPicturesName},
+    {{0x4BD8D571, 0x6D19, 0x48D3, {0xBE, 0x97, 0x42, 0x22, 0x20, 0x08, 0x0E, 0x43}}, msg::lock::kMusicName},
+    {{0x18989B1D, 0x99B5, 0x455B, {0x84, 0x1C, 0xAB, 0x7C, 0x74, 0xE4, 0xDD, 0xFC}}, msg::lock::kVideosName},
+    {{0x3EB685DB, 0x65F9, 0x4CF6, {0xA0, 0x3A, 0xE3, 0xEF, 0x65, 0x72, 0x9F, 0x3D}}, msg::lock::kRoamingAppDataName},
+    {{0xF1B32785, 0x6FBA, 0x4FCF, {0x9D, 0x55, 0x7B, 0x8E, 0x7F, 0x15, 0x70, 0x91}}, msg::lock::kLocalAppDataName},
+    {{0x1777F761, 0x68AD, 0x4D8A, {0x87, 0xBD, 0x30, 0xB7, 0x59, 0xFA, 0x33, 0xDD}}, msg::lock::kFavoritesName},
+    {{0xBFB9D5E0, 0xC6A9, 0x404C, {0xB2, 0xB2, 0xAE, 0x6D, 0xB6, 0xAF, 0x49, 0x68}}, msg::lock::kLinksName},
+    {{0x4C5C32FF, 0xBB9D, 0x43B0, {0xB5, 0xB4, 0x2D, 0x72, 0xE5, 0x4E, 0xAA, 0xA4}}, msg::lock::kSavedGamesName},
+    {{0x56784854, 0xC6CB, 0x462B, {0x81, 0x69, 0x88, 0xE3, 0x50, 0xAC, 0xB8, 0x82}}, msg::lock::kContactsName},
+    {{0x7D1D3A04, 0xDEBB, 0x4115, {0x95, 0xCF, 0x2F, 0x29, 0xDA, 0x29, 0x20, 0xDA}}, msg::lock::kSearchesName},
+    {{0xA52BBA46, 0xE9E1, 0x435F, {0xB3, 0xD9, 0x28, 0xDA, 0xA6, 0x48, 0xC0, 0xF6}}, msg::lock::kOneDriveName},
+    {{0x625B53C3, 0xAB48, 0x4EC1, {0xBA, 0x1F, 0xA1, 0xEF, 0x41, 0x46, 0xFC, 0x19}}, msg::lock::kStartMenuName},
+    {{0xA63293E8, 0x664E, 0x48DB, {0xA0, 0x79, 0xDF, 0x75, 0x9E, 0x05, 0x09, 0xF7}}, msg::lock::kTemplatesName},
+};
+
 }  // namespace
 
 std::optional<FolderEntry> FindEntry(const std::wstring& extendedPath) {
@@ -96,14 +124,44 @@ std::optional<FolderId> IdOf(const std::wstring& path) {
     return FolderId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
-std::wstring RealPathOf(const std::wstring& path) {
+std::wstring FinalPathOf(const std::wstring& path) {
     UniqueHandle folder(OpenDirectory(path));
     if (!folder.valid()) return {};
     std::wstring text(4096, L'\0');
     const DWORD n = GetFinalPathNameByHandleW(folder.get(), text.data(), static_cast<DWORD>(text.size()), 0);
     if (n == 0 || n >= text.size()) return {};  // a longer path is left unnamed
     text.resize(n);
-    return UsualPath(text);
+    return text;
+}
+
+std::wstring RealPathOf(const std::wstring& path) {
+    const std::wstring final = FinalPathOf(path);
+    return final.empty() ? final : UsualPath(final);
+}
+
+std::optional<std::wstring> ShellFolderName(const FolderId& id) {
+    // shell32 is loaded here, by the first lock that needs it, not at every
+    // start of the program; from the system folder only.
+    static const HMODULE shell = LoadSystemLibrary(L"shell32.dll");
+    static const HMODULE ole = LoadSystemLibrary(L"ole32.dll");
+    if (!shell || !ole) return std::nullopt;
+    using GetKnownFolderPathFn = HRESULT(WINAPI*)(const GUID&, DWORD, HANDLE, PWSTR*);
+    using FreeFn = void(WINAPI*)(void*);
+    const auto getPath = reinterpret_cast<GetKnownFolderPathFn>(
+        reinterpret_cast<void (*)()>(GetProcAddress(shell, "SHGetKnownFolderPath")));
+    const auto free = reinterpret_cast<FreeFn>(reinterpret_cast<void (*)()>(GetProcAddress(ole, "CoTaskMemFree")));
+    if (!getPath || !free) return std::nullopt;
+    for (const KnownFolder& known : kKnownFolders) {
+        PWSTR path = nullptr;
+        // KF_FLAG_DONT_VERIFY: the path the system has for it, without
+        // creating a missing folder; one that does not exist has no identity.
+        const HRESULT result = getPath(known.id, 0x00004000 /* KF_FLAG_DONT_VERIFY */, nullptr, &path);
+        std::optional<FolderId> knownId;
+        if (SUCCEEDED(result) && path) knownId = IdOf(ExtendedPath(path));
+        free(path);
+        if (knownId == id) return std::wstring(known.name);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::wstring> ProtectedFolderKind(const std::wstring& realPath) {

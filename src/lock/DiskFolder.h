@@ -51,6 +51,10 @@ std::optional<FolderId> IdOf(const std::wstring& path);
 // plain form a user reads (C:\Data\Real, \\server\share\x); "" when unknown.
 std::wstring RealPathOf(const std::wstring& path);
 
+// The same in the extended form (\\?\C:\Data\Real), every segment as the disk
+// has it; "" when unknown.
+std::wstring FinalPathOf(const std::wstring& path);
+
 // When the folder at realPath (its final path, RealPathOf) is one whose
 // rename would break Windows or a user's profile (the Windows folder, the
 // Program Files folders, ProgramData, the Users folder or a profile folder
@@ -60,6 +64,13 @@ std::wstring RealPathOf(const std::wstring& path);
 // fixed names; comparing the final path, with links, 8.3 aliases and
 // letter case resolved, keeps every path form from getting around the check.
 std::optional<std::wstring> ProtectedFolderKind(const std::wstring& realPath);
+
+// When the folder with this identity is one of the user's shell folders
+// (Desktop, Documents, Downloads, ...), its name as Windows shows it. The
+// folders are found where the system says they are (SHGetKnownFolderPath),
+// so a moved folder is found in its new place; those that do not exist are
+// left out.
+std::optional<std::wstring> ShellFolderName(const FolderId& id);
 
 // Holds, for as long as it lives, the one right of this session's
 // processes to lock or unlock the folder with this identity (a named mutex).

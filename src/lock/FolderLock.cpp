@@ -1,28 +1,30 @@
-// Locking and unlocking on the real file calls. Both renames use the
-// extended forms of the two names (\\?\C:\Data\Photos and \\?\C:\Data\Photos.):
-// there a final "." is kept as written and paths may be longer than MAX_PATH,
-// where the plain forms would drop the dot or fail.
+// Locking and unlocking on the real file calls.
 //
-// Both renames use the folder's own name as the disk has it (its long name
-// in its own letter case), so that a path given through an 8.3 alias or in
-// other case locks and unlocks under the folder's real name.
+// Each call finds the folder once: its directory entry (FindEntry: the long
+// name in its own letter case, whatever form was typed) in its parent's real
+// path (FinalPathOf: every segment as the disk has it). Every check then runs
+// on that path, and the renames, the record and the guard use it, in its
+// extended form: there a final "." is kept as written and paths may be longer
+// than MAX_PATH, where the plain forms would drop the dot or fail.
 //
-// Every step is checked. A lock whose rename fails takes its record write
-// back, so that a failed call leaves the folder as it found it; a rename
-// that reports an error is checked on disk, which may show it happened.
-// Only one lock or unlock acts on a folder at a time (lock/DiskFolder.h,
-// FolderGuard).
+// Every step is checked, the renames on disk too: a rename that reports an
+// error may have happened, and one that reports success may not have (a
+// file system that keeps no final "."). A lock that does not end locked takes
+// its record write back, so that a failed call leaves the folder as it found
+// it. Only one lock or unlock acts on a folder at a time (FolderGuard).
 #include "lock/FolderLock.h"
 
 #include <windows.h>
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
-#include "cipher/DES.h"
 #include "DiskFolder.h"
+#include "cipher/DES.h"
 #include "lock/LockPaths.h"
+#include "lock/Messages.h"
 #include "lock/PasswordRecord.h"
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
@@ -32,202 +34,257 @@
 
 namespace {
 
+namespace text = msg::lock;
+
 [[noreturn]] void Fail(const std::wstring& message) { throw Exception(WideToUtf8(message)); }
 
-constexpr wchar_t kParentDotOrBlank[] =
-    L"路径中有一级文件夹名以“.”或空格结尾，Windows 会把它读成另一个文件夹。没有做任何改动。";
-constexpr wchar_t kReservedName[] =
-    L"这是 Windows 保留的设备名，不能加密。没有做任何改动。";
-
-std::wstring Quoted(const std::wstring& path) { return L"“" + path + L"”"; }
-
-// Refuses, before anything is written, a path whose locked name would not be
-// the folder's name followed by one ".".
-void CheckLockable(const std::wstring& folderPath) {
-    const std::wstring what = L"无法加密" + Quoted(folderPath) + L"：";
-    switch (LockPathProblem(folderPath)) {
+// The refusal of a path whose locked name would not be the folder's name
+// followed by one ".", or that the system would read as another folder or a
+// device; nullptr when there is none. Run on the typed path and again on the
+// path found on disk.
+const wchar_t* LockProblemText(PathProblem problem) {
+    switch (problem) {
     case PathProblem::None:
-        return;
+        return nullptr;
     case PathProblem::Empty:
-        Fail(L"没有指定要加密的文件夹，没有做任何改动。");
+        return text::kNoFolderGiven;
     case PathProblem::Root:
-        Fail(what + L"这是驱动器或共享的根目录，不能加密。没有做任何改动。");
+        return text::kRoot;
     case PathProblem::EndsInSeparator:
-        Fail(what + L"路径以“\\”结尾，请去掉末尾的分隔符后再试。没有做任何改动。");
+        return text::kEndsInSeparator;
     case PathProblem::NoName:
-        Fail(what + L"路径的最后一段不是文件夹名。没有做任何改动。");
+        return text::kNoName;
     case PathProblem::TrailingDotOrBlank:
-        Fail(what + L"文件夹名以“.”或空格结尾，加密后无法恢复。没有做任何改动。");
+        return text::kTrailingDotOrBlank;
     case PathProblem::ParentDotOrBlank:
-        Fail(what + kParentDotOrBlank);
+        return text::kParentDotOrBlank;
     case PathProblem::ReservedName:
-        Fail(what + kReservedName);
+        return text::kReservedNameLock;
     }
-    Fail(what + L"路径无效。没有做任何改动。");
+    return text::kInvalidPath;
 }
 
-// The folder's directory entry under its plain and under its locked name.
-struct FolderNames {
-    std::wstring plain;
-    std::wstring locked;
+// The same for the plain path of a locked path, as the unlock sees it.
+const wchar_t* UnlockProblemText(PathProblem problem) {
+    switch (problem) {
+    case PathProblem::None:
+        return nullptr;
+    case PathProblem::TrailingDotOrBlank:
+        // A name such as "Photos ." or "Photos..": without its last "." the
+        // name would still end in a blank or ".", which Windows cannot open.
+        return text::kLockedNameDotOrBlank;
+    case PathProblem::ParentDotOrBlank:
+        return text::kParentDotOrBlank;
+    case PathProblem::ReservedName:
+        return text::kReservedNameUnlock;
+    default:
+        return text::kNotLockedPath;
+    }
+}
+
+void CheckLockable(const std::wstring& given, const std::wstring& path) {
+    if (const wchar_t* problem = LockProblemText(LockPathProblem(path))) {
+        if (given.empty()) Fail(problem);
+        Fail(text::CannotLock(given) + problem);
+    }
+}
+
+void CheckUnlockable(const std::wstring& given, const std::wstring& lockedPath) {
+    if (lockedPath.size() < 2 || lockedPath.back() != L'.') Fail(text::CannotUnlock(given) + text::kNotLockedPath);
+    if (const wchar_t* problem = UnlockProblemText(LockPathProblem(PlainPath(lockedPath)))) {
+        Fail(text::CannotUnlock(given) + problem);
+    }
+}
+
+// A folder as the disk has it: the entry found, and its path through the
+// parent's real path, in both forms.
+struct FoundFolder {
+    FolderEntry entry;
+    std::wstring extended;  // \\?\C:\Data\Photos: for every file call
+    std::wstring usual;     // C:\Data\Photos: for the checks and the messages
 };
 
-// The names of the folder as the disk has them (entry, found at plain): the
-// entry's own long name in its own letter case, whatever form the path used
-// (an 8.3 alias, other case); the names as given when there is no entry.
-FolderNames NamesOf(const std::optional<FolderEntry>& entry, std::wstring plain) {
-    if (entry) plain = entry->Path();
-    std::wstring locked = plain + L".";
-    return {std::move(plain), std::move(locked)};
+std::wstring Join(const std::wstring& parent, const std::wstring& name) {
+    return parent.ends_with(L'\\') ? parent + name : parent + L"\\" + name;
 }
 
-// The same from the locked side: the locked entry's own name, and the plain
-// name it came from (its own name without the last ".").
-FolderNames LockedNamesOf(const std::wstring& lockedPath) {
-    std::wstring locked = ExtendedPath(PlainPath(lockedPath)) + L".";
-    if (const std::optional<FolderEntry> entry = FindEntry(locked); entry && entry->name.ends_with(L'.')) {
-        locked = entry->Path();
-    }
-    std::wstring plain = locked.substr(0, locked.size() - 1);
-    return {std::move(plain), std::move(locked)};
-}
-
-bool IsDirectory(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool IsMissing(const std::wstring& path) { return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES; }
-
-// Refuses, before anything is written, a folder whose rename would not
-// protect it (a link) or would break Windows or a user's profile. The
-// checks go by the disk, so that no path form gets around them.
-void CheckFolderOnDisk(const std::wstring& folderPath, const std::optional<FolderEntry>& entry,
-                       const FolderNames& names) {
-    const std::wstring what = L"无法加密" + Quoted(folderPath) + L"：";
-    if (!entry || !entry->IsDirectory()) return;  // the record write says what is wrong
-    const std::wstring real = RealPathOf(names.plain);
-    if (entry->IsLink()) {
-        Fail(what + L"这是链接（符号链接、目录联接或装载点），改名保护不了它指向的文件夹" +
-             (real.empty() ? std::wstring() : Quoted(real)) + L"。没有做任何改动。");
-    }
-    if (const std::optional<std::wstring> kind = ProtectedFolderKind(real.empty() ? UsualPath(names.plain) : real)) {
-        Fail(what + L"这是" + *kind + L"，改名会使 Windows 或用户配置出错，不能加密。没有做任何改动。");
-    }
+// The entry that extendedPath names, under its parent's real path (links in
+// the parent chain followed: a rename through them renames the real entry).
+std::optional<FoundFolder> Find(const std::wstring& extendedPath) {
+    std::optional<FolderEntry> entry = FindEntry(extendedPath);
+    if (!entry || !entry->IsDirectory()) return std::nullopt;
+    std::wstring parent = FinalPathOf(entry->parent);
+    if (parent.empty()) parent = entry->parent;
+    FoundFolder found{*entry, Join(parent, entry->name), {}};
+    found.usual = UsualPath(found.extended);
+    return found;
 }
 
 // The one right to act on the folder, or a refusal when another lock or
 // unlock of it is running.
-std::unique_ptr<FolderGuard> TakeFolder(const std::wstring& existingName, const std::wstring& what) {
-    auto guard = std::make_unique<FolderGuard>(IdOf(existingName));
-    if (guard->Busy()) {
-        Fail(what + L"另一个加密或解密正在处理这个文件夹，请稍后再试。没有做任何改动。");
-    }
+std::unique_ptr<FolderGuard> TakeFolder(const std::optional<FolderId>& id, const std::wstring& what) {
+    auto guard = std::make_unique<FolderGuard>(id);
+    if (guard->Busy()) Fail(what + text::kBusy);
     return guard;
 }
 
-}  // namespace
-
-// Refuses a path that is not the locked path of a folder this program can
-// give its name back, saying what is wrong with it.
-void CheckUnlockable(const std::wstring& lockedPath) {
-    const std::wstring what = L"无法解密" + Quoted(lockedPath) + L"：";
-    if (lockedPath.size() < 2 || lockedPath.back() != L'.') {
-        Fail(what + L"这不是加密文件夹的路径（加密文件夹的路径以一个“.”结尾）。没有做任何改动。");
+// Refuses, before anything is written, a folder whose rename would not
+// protect it (a link) or would break Windows, a user's profile or one of
+// the user's shell folders. The checks go by the disk, so that no path
+// form gets around them.
+void CheckFolderOnDisk(const std::wstring& given, const FoundFolder& folder, const std::optional<FolderId>& id) {
+    const std::wstring real = RealPathOf(folder.extended);
+    if (folder.entry.IsLink()) Fail(text::CannotLock(given) + text::Link(real));
+    if (const std::optional<std::wstring> kind = ProtectedFolderKind(real.empty() ? folder.usual : real)) {
+        Fail(text::CannotLock(given) + text::ProtectedFolder(*kind));
     }
-    switch (LockPathProblem(PlainPath(lockedPath))) {
-    case PathProblem::None:
-        return;
-    case PathProblem::TrailingDotOrBlank:
-        // A name such as "Photos ." or "Photos..", which this program never
-        // gives but another tool may: without its last "." the name would
-        // still end in a blank or ".", which Windows cannot open either.
-        Fail(what + L"文件夹名在最后的“.”之前还以空格或“.”结尾，去掉“.”后也打不开，所以没有解密。没有做任何改动。");
-    case PathProblem::ParentDotOrBlank:
-        Fail(what + kParentDotOrBlank);
-    case PathProblem::ReservedName:
-        Fail(what + kReservedName);
-    default:
-        Fail(what + L"这不是加密文件夹的路径（加密文件夹的路径以一个“.”结尾）。没有做任何改动。");
+    if (id) {
+        if (const std::optional<std::wstring> name = ShellFolderName(*id)) {
+            Fail(text::CannotLock(given) + text::ShellFolder(*name));
+        }
     }
 }
 
-// Code page 936 (GBK) holds simplified and traditional Chinese, kana, Greek,
-// Cyrillic and more; the text names some of what it does not hold.
-const wchar_t kUnencodablePassword[] =
-    L"密码中有 GBK 编码（代码页 936）里没有的字符，例如表情符号、韩文、泰文或部分生僻字；"
-    L"密码记录只能保存 GBK 中的字符。没有做任何改动，请重新输入。";
+// Whether the disk lists a directory under the last segment of path, as
+// written (letter case aside): a file system that drops a final "." lists
+// "Photos" for "Photos.", which does not count.
+bool Lists(const std::wstring& path) {
+    const std::optional<FolderEntry> entry = FindEntry(path);
+    if (!entry || !entry->IsDirectory()) return false;
+    const std::wstring_view name = std::wstring_view(path).substr(path.rfind(L'\\') + 1);
+    return CompareStringOrdinal(entry->name.data(), static_cast<int>(entry->name.size()), name.data(),
+                                static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Deletes the temporary files that a rewrite of dat.ini cut off by a crash
+// left in the folder; no other lock or unlock of it is running now.
+void RemoveLeftovers(const std::wstring& folderPath) { TIniFile(RecordPath(folderPath)).RemoveLeftoverTemporaries(); }
+
+}  // namespace
 
 std::optional<std::string> PasswordBytes(const std::wstring& password) { return WideToCp936(password); }
 
-std::string EncodePassword(const std::wstring& password) {
-    std::optional<std::string> bytes = PasswordBytes(password);
-    if (!bytes) Fail(kUnencodablePassword);
-    return *bytes;
+LockResult LockFolder(const std::wstring& folderPath, const std::wstring& password) {
+    const std::optional<std::string> bytes = PasswordBytes(password);
+    if (!bytes) return {LockOutcome::UnencodablePassword, {}, {}, 0};
+    return LockFolder(folderPath, *bytes);
 }
 
-void LockFolder(const std::wstring& folderPath, const std::string& password) {
-    CheckLockable(folderPath);
+LockResult LockFolder(const std::wstring& folderPath, const std::string& password) {
+    CheckLockable(folderPath, folderPath);
     const std::string value = DesEncryptHex(password, RecordKey);
-    const std::wstring given = ExtendedPath(folderPath);
-    const std::optional<FolderEntry> entry = FindEntry(given);
-    const FolderNames names = NamesOf(entry, given);
-    CheckFolderOnDisk(folderPath, entry, names);
-    const std::wstring what = L"无法加密文件夹" + Quoted(folderPath) + L"：";
-    const std::unique_ptr<FolderGuard> guard = TakeFolder(names.plain, what);
+    const std::optional<FoundFolder> found = Find(ExtendedPath(folderPath));
+    if (!found) {
+        // No folder of that name: the record write says what is wrong, in
+        // the words it always used ("Unable to write to ..."). A folder
+        // that appeared just now is left as it was.
+        const IniFileState before = WritePasswordRecord(folderPath, value);
+        RestorePasswordRecord(folderPath, before);
+        Fail(text::CannotLock(folderPath) + text::kInvalidPath);
+    }
+    const FoundFolder& folder = *found;
+    // The name found on disk, not the one typed: an 8.3 alias of a locked
+    // name or of a name ending in a blank gets no further than that name.
+    CheckLockable(folderPath, folder.usual);
+    const std::optional<FolderId> id = IdOf(folder.extended);
+    CheckFolderOnDisk(folderPath, folder, id);
+    const std::wstring what = text::CannotLockFolder(folderPath);
+    const std::unique_ptr<FolderGuard> guard = TakeFolder(id, what);
 
+    const std::wstring plain = folder.extended;
+    const std::wstring locked = LockedPath(plain);
     // The record is complete on disk before the rename: afterwards the plain
     // record path no longer reaches it.
-    const IniFileState before = WritePasswordRecord(folderPath, value);
-    // A temporary file beside an existing dat.ini is what a rewrite cut off
-    // by a crash leaves; no other lock or unlock is running now.
-    if (before.existed) TIniFile(RecordPath(folderPath)).RemoveLeftoverTemporaries();
-    if (MoveFileW(names.plain.c_str(), names.locked.c_str())) return;
+    const IniFileState before = WritePasswordRecord(folder.usual, value);
+    RemoveLeftovers(plain);
+    const bool renamed = MoveFileW(plain.c_str(), locked.c_str()) != 0;
+    const DWORD error = renamed ? ERROR_SUCCESS : GetLastError();
 
-    const DWORD error = GetLastError();
-    // A rename can report an error and still have happened (seen under Wine,
-    // and possible on network shares): the disk says what is true.
-    if (IsDirectory(names.locked) && IsMissing(names.plain)) {
+    // The disk says what is true: a rename can report an error and still
+    // have happened (seen under Wine, possible on network shares), and a file
+    // system that keeps no final "." reports success for a folder that stays
+    // open under its plain name.
+    const bool lockedShows = Lists(locked);
+    const bool plainShows = Lists(plain);
+    if (lockedShows && !plainShows) {
+        if (renamed) return {LockOutcome::Locked, LockedPath(folder.usual), {}, 0};
         // The record was written and flushed before the rename, under the
         // same directory: it is there unless something removed it since.
-        if (GetFileAttributesW((names.locked + L"\\dat.ini").c_str()) != INVALID_FILE_ATTRIBUTES) return;
-        Fail(what + SystemErrorText(error) + L"\n文件夹已加密，但其中找不到 dat.ini。");
+        if (GetFileAttributesW(RecordPath(locked).c_str()) != INVALID_FILE_ATTRIBUTES) {
+            return {LockOutcome::Locked, LockedPath(folder.usual), {}, 0};
+        }
+        Fail(what + SystemErrorText(error) + L"\n" + text::kLockedRecordMissing);
     }
-    const bool restored = RestorePasswordRecord(folderPath, before);
-    Fail(what + SystemErrorText(error) + L"\n" +
-         (restored ? L"文件夹没有加密，保持原名，其中的 dat.ini 已恢复原状。"
-                   : L"文件夹没有加密，保持原名；但其中的 dat.ini 未能恢复原状，现在存有这次写入的密码记录。"));
+    const std::wstring reason = renamed ? std::wstring(text::kRenameNotOnDisk) : SystemErrorText(error);
+    if (!plainShows) {
+        // Under neither name: the folder went elsewhere, with its record.
+        Fail(what + reason + L"\n" + text::FolderNameUnknown(folder.usual));
+    }
+    const bool restored = RestorePasswordRecord(folder.usual, before);
+    Fail(what + reason + L"\n" + (restored ? text::kNotLockedRecordRestored : text::kNotLockedRecordLeft));
 }
 
-void LockFolder(const std::wstring& folderPath, const std::wstring& password) {
-    LockFolder(folderPath, EncodePassword(password));
+LockResult UnlockFolder(const std::wstring& lockedPath, const std::wstring& password) {
+    const std::optional<std::string> bytes = PasswordBytes(password);
+    if (!bytes) return {LockOutcome::UnencodablePassword, {}, {}, 0};
+    return UnlockFolder(lockedPath, *bytes);
 }
 
-std::wstring UnlockFolder(const std::wstring& lockedPath) {
-    CheckUnlockable(lockedPath);
-    const FolderNames names = LockedNamesOf(lockedPath);
-    const std::wstring what = L"无法解密文件夹" + Quoted(lockedPath) + L"：";
-    const std::unique_ptr<FolderGuard> guard = TakeFolder(names.locked, what);
-    if (MoveFileW(names.locked.c_str(), names.plain.c_str())) return names.plain;
+LockResult UnlockFolder(const std::wstring& lockedPath, const std::string& password) {
+    CheckUnlockable(lockedPath, lockedPath);
+    // The extended form of the typed plain path, then the final "." that
+    // making a path full would drop.
+    const std::optional<FoundFolder> found = Find(ExtendedPath(PlainPath(lockedPath)) + L".");
+    if (!found || !found->entry.name.ends_with(L'.')) {
+        return {LockOutcome::LockedFolderMissing, lockedPath, {}, 0};
+    }
+    const FoundFolder& folder = *found;
+    CheckUnlockable(lockedPath, folder.usual);
+    const std::optional<FolderId> id = IdOf(folder.extended);
+    const std::wstring what = text::CannotUnlockFolder(lockedPath);
+    const std::unique_ptr<FolderGuard> guard = TakeFolder(id, what);
 
-    const DWORD error = GetLastError();
-    // As for the lock: a rename that reported an error may have happened.
-    if (IsDirectory(names.plain) && IsMissing(names.locked)) return names.plain;
-    Fail(what + SystemErrorText(error) + L"\n" +
-         (IsDirectory(names.locked) ? L"文件夹仍是加密状态，没有改动。" : L"没有找到这个加密文件夹，没有做任何改动。"));
+    const std::wstring locked = folder.extended;
+    const std::wstring plain = PlainPath(locked);
+    RemoveLeftovers(locked);  // left by an instance that crashed
+
+    // The stored password is read through the locked name, so a wrong
+    // password or a record that cannot be read leaves the folder locked and
+    // untouched; only the right password renames it.
+    std::string stored;
+    try {
+        stored = StoredPassword(TIniFile(RecordPath(locked)), RecordPath(folder.usual));
+    } catch (const std::exception& error) {
+        throw Exception(std::string(error.what()) + "\n" + WideToUtf8(text::kStillLocked));
+    }
+    if (password != stored) return {LockOutcome::WrongPassword, folder.usual, {}, 0};
+
+    const bool renamed = MoveFileW(locked.c_str(), plain.c_str()) != 0;
+    const DWORD error = renamed ? ERROR_SUCCESS : GetLastError();
+    const bool plainShows = Lists(plain);
+    const bool lockedShows = Lists(locked);
+    if (!plainShows || lockedShows) {
+        const std::wstring reason = renamed ? std::wstring(text::kRenameNotOnDisk) : SystemErrorText(error);
+        if (lockedShows) Fail(what + reason + L"\n" + text::kStillLockedUnchanged);
+        // Under neither name: gone before the rename (which then failed), or
+        // gone elsewhere through it.
+        if (!renamed && !plainShows) Fail(what + reason + L"\n" + text::kLockedFolderGone);
+        Fail(what + reason + L"\n" + text::FolderNameUnknown(PlainPath(folder.usual)));
+    }
+
+    // The folder is unlocked now, whatever follows. A record left behind
+    // would let anyone recover the password from it: the user must learn
+    // that it stayed, where and why.
+    const std::wstring usualPlain = PlainPath(folder.usual);
+    const IniResult removed = RemovePasswordRecord(usualPlain);
+    if (!removed) return {LockOutcome::UnlockedRecordLeft, usualPlain, RecordPath(usualPlain), removed.error};
+    return {LockOutcome::Unlocked, usualPlain, {}, 0};
 }
 
-FolderOperation::FolderOperation(const std::wstring& lockedPath) {
-    CheckUnlockable(lockedPath);
-    guard_ = TakeFolder(LockedNamesOf(lockedPath).locked, L"无法解密" + Quoted(lockedPath) + L"：");
+FolderHold::FolderHold(const std::wstring& path) {
+    std::wstring extended = ExtendedPath(path);
+    if (path.ends_with(L'.')) extended += L'.';
+    guard_ = TakeFolder(IdOf(extended), text::CannotUnlock(path));
 }
 
-FolderOperation::~FolderOperation() = default;
-
-bool RemoveLeftoverTemporaries(const std::wstring& lockedPath) {
-    return TIniFile(LockedNamesOf(lockedPath).locked + L"\\dat.ini").RemoveLeftoverTemporaries();
-}
-
-bool LockedFolderExists(const std::wstring& lockedPath) {
-    return IsLockedPath(lockedPath) && IsDirectory(LockedNamesOf(lockedPath).locked);
-}
+FolderHold::~FolderHold() = default;

@@ -5,6 +5,7 @@
 
 #include "cipher/DES.h"
 #include "lock/LockPaths.h"
+#include "lock/Messages.h"
 #include "platform/Exception.h"
 #include "platform/LongPath.h"
 #include "platform/Text.h"
@@ -19,27 +20,22 @@ namespace {
 // locked name: the plain forms "...\Photos.\dat.ini" and "...\Photos..\dat.ini"
 // lose the dot and miss the folder.
 TIniFile LockedRecordFile(const std::wstring& lockedPath) {
-    if (!IsLockedPath(lockedPath)) {
-        throw Exception(WideToUtf8(L"“" + lockedPath + L"”不是加密文件夹的路径（加密文件夹的路径以一个“.”结尾）。"));
-    }
-    return TIniFile(ExtendedPath(PlainPath(lockedPath)) + L".\\dat.ini");
+    if (!IsLockedPath(lockedPath)) throw Exception(WideToUtf8(msg::lock::NotALockedPath(lockedPath)));
+    return TIniFile(RecordPath(LockedPath(ExtendedPath(PlainPath(lockedPath)))));
 }
+
+}  // namespace
 
 // Every record this program writes is whole 8-byte blocks, 16 hex digits
 // each (none for the empty password). DesDecryptHex silently drops a last
 // odd digit and a last partial block, so a cut or padded record would open
 // with another password than its own, or with the empty one; such a record
 // is damaged, and no password opens the folder through it.
-std::string StoredPasswordOf(const std::string& value, const std::wstring& recordPath) {
-    if (value.size() % 16 != 0) {
-        throw Exception(WideToUtf8(L"文件“" + recordPath + L"”中的密码记录已损坏：它有 " +
-                                   std::to_wstring(value.size()) +
-                                   L" 位十六进制数字，不是 16 的整数倍。任何密码都不能用这个记录解密。"));
-    }
+std::string StoredPassword(const TIniFile& record, const std::wstring& shownPath) {
+    const std::string value = record.ReadString(RecordSection, RecordEntry, "");
+    if (value.size() % 16 != 0) throw Exception(WideToUtf8(msg::lock::RecordDamaged(shownPath, value.size())));
     return DesDecryptHex(value, RecordKey);
 }
-
-}  // namespace
 
 IniFileState WritePasswordRecord(const std::wstring& folderPath, const std::string& value) {
     TIniFile ini(RecordPath(folderPath));
@@ -56,7 +52,7 @@ std::string ReadPasswordRecord(const std::wstring& folderPath) {
 }
 
 std::string ReadStoredPassword(const std::wstring& folderPath) {
-    return StoredPasswordOf(ReadPasswordRecord(folderPath), RecordPath(folderPath));
+    return StoredPassword(TIniFile(RecordPath(folderPath)), RecordPath(folderPath));
 }
 
 std::string ReadLockedPasswordRecord(const std::wstring& lockedPath) {
@@ -64,7 +60,7 @@ std::string ReadLockedPasswordRecord(const std::wstring& lockedPath) {
 }
 
 std::string ReadLockedStoredPassword(const std::wstring& lockedPath) {
-    return StoredPasswordOf(ReadLockedPasswordRecord(lockedPath), lockedPath + L"\\dat.ini");
+    return StoredPassword(LockedRecordFile(lockedPath), RecordPath(lockedPath));
 }
 
 IniResult RemovePasswordRecord(const std::wstring& folderPath) {

@@ -1,6 +1,7 @@
 #include "ui/Main.h"
 
 #include "lock/FolderLock.h"
+#include "lock/Messages.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/ProgramPath.h"
@@ -32,15 +33,6 @@ void OpenInBrowser(const wchar_t* url) {
 }
 
 }  // namespace
-
-std::optional<std::string> TypedPassword(TEdit& edit) {
-    std::optional<std::string> bytes = PasswordBytes(edit.Text());
-    if (!bytes) {
-        edit.Owner().Application().MessageBox(kUnencodablePassword, msg::kCaption, MB_ICONWARNING);
-        edit.SetFocus();
-    }
-    return bytes;
-}
 
 TForm1::TForm1(TApplication& app, StartArguments start) : TForm(app), start_(std::move(start)) {
     Caption = msg::kForm1Caption;
@@ -129,11 +121,13 @@ void TForm1::Button1Click() {
         Edit2.SetFocus();
         return;
     }
-    const std::optional<std::string> password = TypedPassword(Edit2);
-    if (!password) return;
     // A failure raises: the error box shows why, the folder is as it was, and
     // the window stays open with both texts for another try.
-    LockFolder(FolderPath, *password);
+    if (LockFolder(FolderPath, Edit2.Text()).outcome == LockOutcome::UnencodablePassword) {
+        app.MessageBox(msg::lock::kUnencodablePassword, msg::kCaption, MB_ICONWARNING);
+        Edit2.SetFocus();
+        return;
+    }
     app.MessageBox(msg::kLocked, msg::kCaption, MB_ICONINFORMATION);
     app.Terminate();
 }

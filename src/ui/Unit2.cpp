@@ -1,12 +1,8 @@
 #include "ui/Unit2.h"
 
 #include "lock/FolderLock.h"
-#include "lock/LockPaths.h"
-#include "lock/PasswordRecord.h"
+#include "lock/Messages.h"
 #include "platform/Application.h"
-#include "platform/Exception.h"
-#include "platform/LongPath.h"
-#include "platform/Text.h"
 #include "platform/WinError.h"
 #include "ui/Main.h"
 #include "ui/Messages.h"
@@ -42,51 +38,36 @@ TForm2::TForm2(TApplication& app) : TForm(app) {
 
 void TForm2::Button2Click() { Application().Terminate(); }
 
-// The stored password is read through the locked name, so a wrong password
-// or a record that cannot be read leaves the folder locked and untouched;
-// only the right password renames it.
+// The lock's one call checks the password against the record, unlocks and
+// removes the record; the window only tells the user what came of it.
 void TForm2::Button1Click() {
     TApplication& app = Application();
     if (FolderPath.empty()) {
         app.MessageBox(msg::kNoLockedFolder, msg::kCaption, MB_ICONWARNING);
         return;
     }
-    const std::optional<std::string> typed = TypedPassword(Edit1);
-    if (!typed) return;
-    // A path that no unlock can give its name back is refused with the
-    // reason; a path that ends in "." but names no locked folder (perhaps a
-    // plain folder of that name) is left alone: nothing is written or renamed.
-    CheckUnlockable(FolderPath);
-    if (!LockedFolderExists(FolderPath)) {
+    const LockResult result = UnlockFolder(FolderPath, Edit1.Text());
+    switch (result.outcome) {
+    case LockOutcome::UnencodablePassword:
+        app.MessageBox(msg::lock::kUnencodablePassword, msg::kCaption, MB_ICONWARNING);
+        Edit1.SetFocus();
+        return;
+    case LockOutcome::LockedFolderMissing:
         app.MessageBox(msg::LockedFolderMissing(FolderPath), msg::kCaption, MB_ICONWARNING);
         return;
-    }
-
-    // No other instance locks or unlocks the folder until this attempt ends.
-    const FolderOperation operation(FolderPath);
-    RemoveLeftoverTemporaries(FolderPath);  // left by an instance that crashed
-
-    std::string stored;
-    try {
-        stored = ReadLockedStoredPassword(FolderPath);
-    } catch (const std::exception& error) {
-        throw Exception(WideToUtf8(msg::RecordUnreadable(Utf8ToWide(error.what()))));
-    }
-    if (*typed != stored) {
+    case LockOutcome::WrongPassword:
         app.MessageBox(msg::kWrongPassword, msg::kCaption, MB_ICONWARNING);
         Edit1.SetFocus();
         return;
-    }
-    const std::wstring plain = UnlockFolder(FolderPath);  // raises when the folder stays locked
-    // The folder is unlocked now, whatever follows. A record left behind
-    // would let anyone recover the password from it: the user must learn
-    // that it stayed, where and why.
-    const IniResult removed = RemovePasswordRecord(plain);
-    if (removed) {
-        app.MessageBox(msg::kUnlocked, msg::kCaption, MB_ICONINFORMATION);
-    } else {
-        app.MessageBox(msg::UnlockedRecordLeft(RecordPath(UsualPath(plain)), SystemErrorText(removed.error)),
+    case LockOutcome::UnlockedRecordLeft:
+        // A record left behind would let anyone recover the password from
+        // it: the user must learn that it stayed, where and why.
+        app.MessageBox(msg::UnlockedRecordLeft(result.recordPath, SystemErrorText(result.error)),
                        msg::kCaption, MB_ICONWARNING);
+        break;
+    default:
+        app.MessageBox(msg::kUnlocked, msg::kCaption, MB_ICONINFORMATION);
+        break;
     }
     app.Terminate();
 }

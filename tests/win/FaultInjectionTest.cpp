@@ -482,7 +482,7 @@ protected:
         }
         if (after.locked) {
             EXPECT_EQ(after.storedPassword.value_or("(record unreadable)"),
-                      EncodePassword(scenario.action == Action::Lock || scenario.action == Action::EncryptWindow
+                      *PasswordBytes(scenario.action == Action::Lock || scenario.action == Action::EncryptWindow
                                          ? kLockPassword
                                          : kRecordPassword))
                 << "locked, so its record must hold the password: " << Show(after.datIni);
@@ -730,7 +730,7 @@ TEST_F(FaultInjectionTest, DatIniCreatedMeanwhileByAnotherProgramIsKept) {
             EXPECT_EQ(attempt.boxes, Succeeds(scenario.action));
             EXPECT_TRUE(attempt.after.datIni && attempt.after.datIni->starts_with(kViewer))
                 << Show(attempt.after.datIni);
-            EXPECT_EQ(attempt.after.storedPassword.value_or("(record unreadable)"), EncodePassword(kLockPassword));
+            EXPECT_EQ(attempt.after.storedPassword.value_or("(record unreadable)"), *PasswordBytes(kLockPassword));
         } else {
             ASSERT_EQ(attempt.boxes.size(), 1u);
             EXPECT_TRUE(IsError(attempt.boxes[0])) << attempt.boxes[0];

@@ -110,21 +110,20 @@ TEST_F(FolderLockTest, LockUnlockRoundTrip) {
         }
         const auto contents = Snapshot(folder);
 
-        LockFolder(folder, c.password);
+        const LockResult locked = LockFolder(folder, c.password);
+        EXPECT_EQ(LockOutcome::Locked, locked.outcome);
+        EXPECT_EQ(folder + L".", locked.folder);
         EXPECT_EQ(Names{name + L"."}, ListNames(parent));
         EXPECT_EQ(record, ReadBytes(folder + L".\\dat.ini"));
-        EXPECT_TRUE(LockedFolderExists(folder + L"."));
         EXPECT_EQ(c.value, ReadLockedPasswordRecord(folder + L"."));
+        EXPECT_EQ(*PasswordBytes(c.password), ReadLockedStoredPassword(folder + L"."));
         EXPECT_EQ("", ReadPasswordRecord(folder));  // the plain name no longer reaches it
 
-        UnlockFolder(folder + L".");
+        const LockResult unlocked = UnlockFolder(folder + L".", c.password);
+        EXPECT_EQ(LockOutcome::Unlocked, unlocked.outcome);
+        EXPECT_EQ(folder, unlocked.folder);
         EXPECT_EQ(Names{name}, ListNames(parent));
-        EXPECT_FALSE(LockedFolderExists(folder + L"."));
-        EXPECT_EQ(record, ReadBytes(folder + L"\\dat.ini"));
-        EXPECT_EQ(EncodePassword(c.password), ReadStoredPassword(folder));
-
-        EXPECT_TRUE(RemovePasswordRecord(folder));
-        EXPECT_EQ(contents, Snapshot(folder));
+        EXPECT_EQ(contents, Snapshot(folder)) << "the record removed, the rest as before";
         RemoveTree(root_ + L"\\" + c.segments.front());
     }
 }
@@ -136,12 +135,13 @@ TEST_F(FolderLockTest, RelativePaths) {
     ASSERT_TRUE(SetCurrentDirectoryW(root_.c_str()));
     LockFolder(L"Photos", std::string("abc"));
     const Names locked = ListNames(root_);
-    UnlockFolder(L"Photos.");
+    const LockOutcome outcome = UnlockFolder(L"Photos.", std::string("abc")).outcome;
     const Names unlocked = ListNames(root_);
     SetCurrentDirectoryW(previous);
     EXPECT_EQ(Names{L"Photos."}, locked);
+    EXPECT_EQ(LockOutcome::Unlocked, outcome);
     EXPECT_EQ(Names{L"Photos"}, unlocked);
-    EXPECT_EQ(kAbcRecord, ReadBytes(folder + L"\\dat.ini"));
+    EXPECT_FALSE(Exists(folder + L"\\dat.ini"));
 }
 
 // Fault fixed: a record of more than 1,016 bytes of password was read back
@@ -155,8 +155,7 @@ TEST_F(FolderLockTest, LongPasswordReadBackWhole) {
     LockFolder(folder, password);
     EXPECT_EQ(3008u, ReadLockedPasswordRecord(folder + L".").size());
     EXPECT_EQ(password, ReadLockedStoredPassword(folder + L"."));
-    UnlockFolder(folder + L".");
-    EXPECT_EQ(password, ReadStoredPassword(folder));
+    EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(folder + L".", password).outcome);
 }
 
 // Another program's dat.ini keeps everything but the one entry, through lock
@@ -184,8 +183,7 @@ TEST_F(FolderLockTest, ForeignRecordFileKept) {
         LockFolder(folder, std::string("abc"));
         EXPECT_EQ(c.locked, ReadBytes(folder + L".\\dat.ini"));
         EXPECT_EQ("abc", ReadLockedStoredPassword(folder + L"."));
-        UnlockFolder(folder + L".");
-        EXPECT_TRUE(RemovePasswordRecord(folder));
+        EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(folder + L".", std::string("abc")).outcome);
         EXPECT_EQ(c.removed, ReadBytes(folder + L"\\dat.ini"));
         RemoveTree(folder);
     }
@@ -222,7 +220,7 @@ TEST_F(FolderLockTest, PlainNameTakenWhenUnlocking) {
     LockFolder(folder, std::string("abc"));
     MakeDir(folder);
 
-    const std::string error = ErrorOf([&] { UnlockFolder(folder + L"."); });
+    const std::string error = ErrorOf([&] { UnlockFolder(folder + L".", std::string("abc")); });
     EXPECT_TRUE(Contains(error, L"无法解密文件夹“" + folder + L".”：")) << error;
     EXPECT_TRUE(Contains(error, L"仍是加密状态")) << error;
     EXPECT_EQ((Names{L"Photos", L"Photos."}), ListNames(root_));
@@ -239,10 +237,13 @@ TEST_F(FolderLockTest, NoSuchFolder) {
         EXPECT_EQ(Names{L"file.txt"}, ListNames(root_));
     }
     EXPECT_EQ("text", ReadBytes(file));
-    EXPECT_FALSE(LockedFolderExists(missing + L"."));
-    const std::string error = ErrorOf([&] { UnlockFolder(missing + L"."); });
-    EXPECT_TRUE(Contains(error, L"没有找到")) << error;
-    EXPECT_EQ(Names{L"file.txt"}, ListNames(root_));
+    for (const std::wstring& path : {missing + L".", file + L"."}) {
+        SCOPED_TRACE(WideToUtf8(path));
+        const LockResult result = UnlockFolder(path, std::string("abc"));
+        EXPECT_EQ(LockOutcome::LockedFolderMissing, result.outcome);
+        EXPECT_EQ(path, result.folder);
+        EXPECT_EQ(Names{L"file.txt"}, ListNames(root_));
+    }
 }
 
 // A read-only dat.ini refuses a new record, but one that already holds this
@@ -297,7 +298,7 @@ TEST_F(FolderLockTest, RefusedPaths) {
         EXPECT_EQ((Names{L"inner", L"photo.jpg", L"sub"}), ListNames(folder));
     }
     EXPECT_EQ(rootHadRecord, Exists(L"C:\\dat.ini"));
-    EXPECT_TRUE(Contains(ErrorOf([&] { UnlockFolder(folder); }), L"不是加密文件夹的路径"));
+    EXPECT_TRUE(Contains(ErrorOf([&] { UnlockFolder(folder, std::string("abc")); }), L"不是加密文件夹的路径"));
 }
 
 // A password that code page 936 cannot hold would be stored changed; it is
@@ -325,12 +326,11 @@ TEST_F(FolderLockTest, PasswordWithoutCodePage936Form) {
         SCOPED_TRACE(WideToUtf8(c.what));
         EXPECT_EQ(!PasswordBytes(c.password).has_value(), c.refused);
         if (c.refused) {
-            EXPECT_EQ(ErrorOf([&] { EncodePassword(c.password); }), WideToUtf8(kUnencodablePassword));
-            EXPECT_EQ(ErrorOf([&] { LockFolder(folder, c.password); }), WideToUtf8(kUnencodablePassword));
+            EXPECT_EQ(LockOutcome::UnencodablePassword, LockFolder(folder, c.password).outcome);
             EXPECT_EQ(Names{L"Photos"}, ListNames(root_));
             EXPECT_FALSE(Exists(folder + L"\\dat.ini"));
         } else {
-            EXPECT_EQ(Cp936ToWide(EncodePassword(c.password)), c.password) << "held unchanged";
+            EXPECT_EQ(Cp936ToWide(*PasswordBytes(c.password)), c.password) << "held unchanged";
         }
     }
 }
@@ -476,8 +476,7 @@ TEST_F(FolderLockTest, AnotherProgramsDatIniComesBackByteForByte) {
 
             LockFolder(folder, std::string("abc"));
             EXPECT_EQ("abc", ReadLockedStoredPassword(folder + L"."));
-            UnlockFolder(folder + L".");
-            EXPECT_TRUE(RemovePasswordRecord(folder));
+            EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(folder + L".", std::string("abc")).outcome);
             EXPECT_EQ(before, ReadBytes(dat));
             // The archive bit may come: it marks a file as written, which it was.
             const DWORD now = GetFileAttributesW(Extended(dat).c_str());

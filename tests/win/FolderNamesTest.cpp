@@ -5,6 +5,7 @@
 // unlock acts on a folder at a time; the temporary files of a rewrite cut
 // off by a crash are removed by the next operation.
 #include "lock/FolderLock.h"
+#include "lock/Messages.h"
 #include "lock/PasswordRecord.h"
 
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -122,10 +124,11 @@ TEST_F(FolderNamesTest, LockAndUnlockKeepTheFoldersOwnName) {
         EXPECT_EQ(Names{c.name + L"."}, ListNames(root_)) << WideToUtf8(lockArg);
         EXPECT_EQ("[111]\r\nkey=84FAABF62CFF447E\r\n", ReadBytes(folder + L".\\dat.ini"));
 
-        const std::wstring plain = UnlockFolder(c.unlockArg(folder));
+        const LockResult unlocked = UnlockFolder(c.unlockArg(folder), std::string("abc"));
+        EXPECT_EQ(LockOutcome::Unlocked, unlocked.outcome);
+        EXPECT_TRUE(unlocked.folder.ends_with(L"\\" + c.name)) << WideToUtf8(unlocked.folder);
         EXPECT_EQ(Names{c.name}, ListNames(root_));
-        EXPECT_TRUE(RemovePasswordRecord(plain));
-        EXPECT_EQ(files, Snapshot(folder)) << "the folder's files as before";
+        EXPECT_EQ(files, Snapshot(folder)) << "the folder's files as before, the record removed";
         RemoveTree(folder);
     }
     SetCurrentDirectoryW(saved);
@@ -138,12 +141,21 @@ struct RefusalCase {
     std::wstring arg;      // below root_
     const wchar_t* says;   // part of the message
     bool unlock = false;   // UnlockFolder instead of LockFolder
+    bool alias = false;    // arg names the entry; its 8.3 alias is given
 };
 
 TEST_F(FolderNamesTest, PathsThatReachAnotherFolderOrADeviceAreRefused) {
     MakeFolder(L"Outer");
     MakeFolder(L"Outer\\Inner");
     MakeFolder(L"nul_");
+    // Names no lock may take, reached through their 8.3 aliases: a locked
+    // folder (its record of "abc" inside), a name ending in a blank, a
+    // device name before the first ".".
+    MakeDir(root_ + L"\\Long Locked Name.");
+    WriteBytes(root_ + L"\\Long Locked Name.\\dat.ini", "[111]\r\nkey=84FAABF62CFF447E\r\n");
+    MakeDir(root_ + L"\\Trailing Blank ");
+    MakeDir(root_ + L"\\nul.backup folder");
+    MakeDir(root_ + L"\\nul.tar.gz");
     // A locked folder of another tool whose name ends in a blank before the ".".
     MakeDir(root_ + L"\\Photos .");
     WriteBytes(root_ + L"\\Photos .\\dat.ini", "[111]\r\nkey=84FAABF62CFF447E\r\n");
@@ -155,7 +167,12 @@ TEST_F(FolderNamesTest, PathsThatReachAnotherFolderOrADeviceAreRefused) {
         {"com1", L"com1", kDevice},
         {"lpt1", L"lpt1", kDevice},
         {"nul with an extension", L"nul.txt", kDevice},
-        {"unlock of nul.", L"nul.", kDevice, true},
+        {"nul with two extensions", L"nul.tar.gz", kDevice},
+        {"unlock of nul.", L"nul.", L"保留的设备名，不能解密", true},
+        {"unlock of nul.tar.gz.", L"nul.tar.gz.", L"保留的设备名，不能解密", true},
+        {"a locked name through its alias", L"Long Locked Name.", L"文件夹名以“.”或空格结尾", false, true},
+        {"a name ending in a blank through its alias", L"Trailing Blank ", L"文件夹名以“.”或空格结尾", false, true},
+        {"a device name through its alias", L"nul.backup folder", L"保留的设备名，不能加密", false, true},
         {"parent ending in a dot", L"Outer.\\Inner", L"以“.”或空格结尾，Windows 会把它读成另一个文件夹。"},
         {"parent ending in a blank", L"Outer \\Inner", L"以“.”或空格结尾，Windows 会把它读成另一个文件夹。"},
         {"unlock through a parent ending in a dot", L"Outer.\\Inner.", L"读成另一个文件夹", true},
@@ -164,8 +181,13 @@ TEST_F(FolderNamesTest, PathsThatReachAnotherFolderOrADeviceAreRefused) {
     const Tree before = TreeOf(root_);
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::wstring arg = root_ + L"\\" + c.arg;
-        const std::wstring error = c.unlock ? ErrorOf([&] { UnlockFolder(arg); })
+        std::wstring arg = root_ + L"\\" + c.arg;
+        if (c.alias) {
+            const std::wstring alias = ShortName(arg);
+            ASSERT_FALSE(alias.empty()) << "no 8.3 alias: the case cannot be tried";
+            arg = root_ + L"\\" + alias;
+        }
+        const std::wstring error = c.unlock ? ErrorOf([&] { UnlockFolder(arg, std::string("abc")); })
                                             : ErrorOf([&] { LockFolder(arg, std::string("abc")); });
         EXPECT_TRUE(Contains(error, c.says)) << WideToUtf8(error);
         EXPECT_TRUE(Contains(error, L"没有做任何改动")) << WideToUtf8(error);
@@ -203,7 +225,10 @@ TEST_F(FolderNamesTest, SystemAndProfileFoldersAreRefused) {
     };
     for (const auto& [path, says] : cases) {
         SCOPED_TRACE(WideToUtf8(path));
-        if (path.empty() || !IsDirectory(path)) continue;
+        if (path.empty() || !IsDirectory(path)) {
+            ADD_FAILURE() << "the folder is missing from the test prefix: the case was not tried";
+            continue;
+        }
         const bool recordBefore = Exists(path + L"\\dat.ini");
         const std::wstring error = ErrorOf([&] { LockFolder(path, std::string("abc")); });
         EXPECT_TRUE(Contains(error, says)) << WideToUtf8(error);
@@ -223,6 +248,96 @@ TEST_F(FolderNamesTest, SystemAndProfileFoldersAreRefused) {
     EXPECT_EQ(Names{L"inside."}, ListNames(root_));
 }
 
+std::wstring Environment(const wchar_t* name) {
+    wchar_t buffer[MAX_PATH] = {};
+    GetEnvironmentVariableW(name, buffer, MAX_PATH);
+    return buffer;
+}
+
+// Every folder right in the Users folder is a profile, whether or not the
+// profile list names it; a folder right in one's own profile is not.
+TEST_F(FolderNamesTest, EveryFolderInTheUsersFolderIsAProfileButNotOneInOwnProfile) {
+    const std::wstring profile = Environment(L"USERPROFILE");
+    ASSERT_FALSE(profile.empty());
+    const std::wstring users = profile.substr(0, profile.rfind(L'\\'));
+    const std::wstring suffix = std::to_wstring(GetCurrentProcessId());
+    std::vector<std::wstring> made;
+    const auto ensure = [&](const std::wstring& path) {
+        if (!IsDirectory(path)) {
+            MakeDir(path);
+            made.push_back(path);
+        }
+    };
+    const std::wstring other = users + L"\\another-user-" + suffix;
+    const std::wstring defaultProfile = users + L"\\Default";
+    ensure(other);
+    ensure(defaultProfile);
+    for (const std::wstring& path : {other, defaultProfile}) {
+        SCOPED_TRACE(WideToUtf8(path));
+        const std::wstring error = ErrorOf([&] { LockFolder(path, std::string("abc")); });
+        EXPECT_TRUE(Contains(error, L"用户的配置文件夹")) << WideToUtf8(error);
+        EXPECT_TRUE(IsDirectory(path)) << "still there under its name";
+        EXPECT_FALSE(Exists(path + L"\\dat.ini"));
+        if (!IsDirectory(path) && IsDirectory(path + L".")) {
+            MoveFileW(Extended(path + L".").c_str(), Extended(path).c_str());
+        }
+    }
+    const std::wstring own = profile + L"\\own-folder-" + suffix;
+    MakeDir(own);
+    made.push_back(own);
+    EXPECT_EQ(L"", ErrorOf([&] { LockFolder(own, std::string("abc")); }));
+    EXPECT_TRUE(Exists(own + L"."));
+    if (Exists(own + L".")) {
+        EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(own + L".", std::string("abc")).outcome);
+    }
+    for (const std::wstring& path : made) RemoveTree(path);
+}
+
+// The user's shell folders, where the system says they are, in every path
+// form: Windows and programs would make a missing one again, and the unlock
+// would then find its name taken.
+TEST_F(FolderNamesTest, TheUsersShellFoldersAreRefused) {
+    const std::wstring profile = Environment(L"USERPROFILE");
+    const std::wstring appData = Environment(L"APPDATA");
+    const std::wstring localAppData = Environment(L"LOCALAPPDATA");
+    const auto upper = [](std::wstring text) {
+        for (wchar_t& c : text) c = static_cast<wchar_t>(towupper(c));
+        return text;
+    };
+    // The six that the test prefix makes real folders, and the application
+    // data folders, which every profile has.
+    const std::pair<std::wstring, const wchar_t*> cases[] = {
+        {profile + L"\\Desktop", msg::lock::kDesktopName},
+        {profile + L"\\Documents", msg::lock::kDocumentsName},
+        {upper(profile + L"\\Downloads"), msg::lock::kDownloadsName},
+        {profile + L"\\Music", msg::lock::kMusicName},
+        {profile + L"\\Pictures", msg::lock::kPicturesName},
+        {profile + L"\\Videos", msg::lock::kVideosName},
+        {appData, msg::lock::kRoamingAppDataName},
+        {localAppData, msg::lock::kLocalAppDataName},
+    };
+    for (const auto& [path, name] : cases) {
+        SCOPED_TRACE(WideToUtf8(path));
+        ASSERT_TRUE(IsDirectory(path)) << "missing or not a real folder in the test prefix";
+        const DWORD attributes = GetFileAttributesW(Extended(path).c_str());
+        ASSERT_EQ(0u, attributes & FILE_ATTRIBUTE_REPARSE_POINT) << "still a link: the prefix was not prepared";
+        const bool recordBefore = Exists(path + L"\\dat.ini");
+        const std::wstring error = ErrorOf([&] { LockFolder(path, std::string("abc")); });
+        EXPECT_EQ(msg::lock::CannotLock(path) + msg::lock::ShellFolder(name), error);
+        EXPECT_TRUE(IsDirectory(path)) << "still there under its name";
+        EXPECT_EQ(recordBefore, Exists(path + L"\\dat.ini"));
+        if (!IsDirectory(path) && IsDirectory(path + L".")) {
+            MoveFileW(Extended(path + L".").c_str(), Extended(path).c_str());
+        }
+    }
+    // A folder inside one of them is the user's own.
+    const std::wstring inside = profile + L"\\Documents\\inside-" + std::to_wstring(GetCurrentProcessId());
+    MakeDir(inside);
+    EXPECT_EQ(L"", ErrorOf([&] { LockFolder(inside, std::string("abc")); }));
+    EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(inside + L".", std::string("abc")).outcome);
+    RemoveTree(inside);
+}
+
 // ---- one operation at a time ----
 
 // Two instances pressed 加密 within milliseconds: one succeeded, the other
@@ -237,7 +352,7 @@ TEST_F(FolderNamesTest, ASecondOperationOnTheSameFolderIsRefused) {
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::thread other([&] {
         try {
-            const FolderOperation operation(Locked(folder));  // another attempt, held open
+            const FolderHold operation(Locked(folder));  // another attempt, held open
             SetEvent(holding);
             WaitForSingleObject(release, 20000);
         } catch (const std::exception&) {
@@ -250,8 +365,8 @@ TEST_F(FolderNamesTest, ASecondOperationOnTheSameFolderIsRefused) {
     const wchar_t kBusy[] = L"另一个加密或解密正在处理这个文件夹";
     // Through another letter case: the folder is the same.
     std::wstring other_case = root_ + L"\\BUSY.";
-    EXPECT_TRUE(Contains(ErrorOf([&] { UnlockFolder(other_case); }), kBusy));
-    EXPECT_TRUE(Contains(ErrorOf([&] { const FolderOperation second(Locked(folder)); }), kBusy));
+    EXPECT_TRUE(Contains(ErrorOf([&] { UnlockFolder(other_case, std::string("abc")); }), kBusy));
+    EXPECT_TRUE(Contains(ErrorOf([&] { const FolderHold second(Locked(folder)); }), kBusy));
     EXPECT_TRUE(before == TreeOf(root_)) << "the refused operations touched the folder";
     SetEvent(release);
     other.join();
@@ -259,10 +374,24 @@ TEST_F(FolderNamesTest, ASecondOperationOnTheSameFolderIsRefused) {
     CloseHandle(release);
 
     // Free again: the lock's own guard is taken and given back.
-    UnlockFolder(Locked(folder));
+    EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(Locked(folder), std::string("abc")).outcome);
     EXPECT_EQ(Names{L"Busy"}, ListNames(root_));
     LockFolder(folder, std::string("abc"));
     EXPECT_EQ(Names{L"Busy."}, ListNames(root_));
+}
+
+// A process that ended while it held the guard (a crash) abandons it: the
+// next operation takes it over instead of finding the folder busy for good.
+TEST_F(FolderNamesTest, AnAbandonedGuardLetsTheNextOperationProceed) {
+    const std::wstring folder = MakeFolder(L"Abandoned");
+    std::unique_ptr<FolderHold> left;
+    std::thread crashed([&] { left = std::make_unique<FolderHold>(folder); });  // ends without releasing
+    crashed.join();
+    ASSERT_TRUE(left);
+    EXPECT_EQ(L"", ErrorOf([&] { LockFolder(folder, std::string("abc")); }));
+    EXPECT_EQ(Names{L"Abandoned."}, ListNames(root_));
+    EXPECT_EQ(L"", ErrorOf([&] { UnlockFolder(Locked(folder), std::string("abc")); }));
+    EXPECT_EQ(Names{L"Abandoned"}, ListNames(root_));
 }
 
 // A crash between writing the temporary copy of dat.ini and putting it in
@@ -293,15 +422,21 @@ TEST_F(FolderNamesTest, TemporaryFilesOfACrashAreRemovedByTheNextOperation) {
     EXPECT_EQ(expected, remaining(Locked(folder)));
 
     // An unlock attempt, with the wrong password as with the right one.
-    UnlockFolder(Locked(folder));
+    EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(Locked(folder), std::string("abc")).outcome);
     prepare(folder);
     LockByRename(folder);
-    {
-        const FolderOperation operation(Locked(folder));
-        EXPECT_TRUE(RemoveLeftoverTemporaries(Locked(folder)));
-    }
+    EXPECT_EQ(LockOutcome::WrongPassword, UnlockFolder(Locked(folder), std::string("wrong")).outcome);
     EXPECT_EQ(expected, remaining(Locked(folder)));
     EXPECT_EQ(other, ReadBytes(Locked(folder) + L"\\dat.ini"));
+}
+
+// Fault fixed: a lock of a folder without dat.ini kept the temporary file
+// of a crashed rewrite.
+TEST_F(FolderNamesTest, ALockRemovesTheTemporaryFileWhenThereIsNoRecordFile) {
+    const std::wstring folder = MakeFolder(L"Leftover");
+    WriteBytes(folder + L"\\dat.ini.555.0.tmp", "[111]\r\nkey=0011\r\n");
+    EXPECT_EQ(LockOutcome::Locked, LockFolder(folder, std::string("abc")).outcome);
+    EXPECT_EQ((Names{L"dat.ini", L"photo.jpg", L"sub"}), ListNames(Locked(folder)));
 }
 
 }  // namespace

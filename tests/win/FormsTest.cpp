@@ -5,6 +5,7 @@
 #include <sddl.h>
 
 #include "lock/FolderLock.h"
+#include "lock/Messages.h"
 #include "lock/PasswordRecord.h"
 #include "platform/Application.h"
 #include "platform/ProgramPath.h"
@@ -27,7 +28,7 @@ const Box kNoFolder{msg::kNoFolder, msg::kCaption, MB_ICONWARNING};
 const Box kEmpty{msg::kEmptyPassword, msg::kCaption, MB_ICONWARNING};
 const Box kMismatch{msg::kMismatch, msg::kCaption, MB_ICONWARNING};
 const Box kLocked{msg::kLocked, msg::kCaption, MB_ICONINFORMATION};
-const Box kUnencodable{kUnencodablePassword, msg::kCaption, MB_ICONWARNING};
+const Box kUnencodable{msg::lock::kUnencodablePassword, msg::kCaption, MB_ICONWARNING};
 const Box kUnlocked{msg::kUnlocked, msg::kCaption, MB_ICONINFORMATION};
 const Box kWrong{msg::kWrongPassword, msg::kCaption, MB_ICONWARNING};
 const Box kMenuRemoved{L"成功删除系统右键菜单！", L"成功", MB_ICONINFORMATION};
@@ -253,8 +254,7 @@ TEST_F(FormsTest, EncryptLocksWithTheRecordOfTheTypedPassword) {
     EXPECT_TRUE(app_.Terminated());
     EXPECT_EQ(ListNames(root_), std::vector<std::wstring>{L"My Photos 照片."});
     EXPECT_EQ(ReadBytes(folder + L".\\dat.ini"), "[111]\r\nkey=84FAABF62CFF447E\r\n");
-    UnlockFolder(folder + L".");
-    RemovePasswordRecord(folder);
+    EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(folder + L".", std::string("abc")).outcome);
     EXPECT_EQ(Snapshot(folder), contents);
 }
 
@@ -577,7 +577,7 @@ TEST_F(FormsTest, DecryptRelocksWhenTheRecordIsNotHex) {
     Click(form.Button1);
     const std::vector<Box> boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, std::wstring(L"Error: not a Hex String\n") + msg::kStillLocked);
+    EXPECT_EQ(boxes[0].text, std::wstring(L"Error: not a Hex String\n") + msg::lock::kStillLocked);
     EXPECT_EQ(boxes[0].caption, kTitle);
     EXPECT_EQ(ListNames(root_), std::vector<std::wstring>{L"Photos."});
     EXPECT_EQ(ReadBytes(folder + L".\\dat.ini"), record);

@@ -1,68 +1,71 @@
-// Locking and unlocking a folder on disk.
+// Locking and unlocking a folder on disk, each in one call.
 //
 // Locking writes the password record dat.ini inside the folder (section 111,
 // key "key", value DesEncryptHex(password, RecordKey)), flushes it, and then
 // renames the folder to its locked name: its own name followed by one ".".
-// The file manager lists such an entry but cannot open it. Unlocking renames
-// it back. Nothing else in the folder is read or changed.
+// The file manager lists such an entry but cannot open it. Unlocking checks
+// the password against the record, renames the folder back and removes the
+// record. Nothing else in the folder is read or changed.
 //
-// Paths are UTF-16 and may be longer than MAX_PATH; passwords are bytes in
-// code page 936. Every failure raises Exception with a message for the user
-// and leaves the folder as it was before the call.
+// Each call finds the folder on disk once, whatever form the path has (an
+// 8.3 alias, other letter case, a relative path, the \\?\ form): its own
+// long name in its own case, its real parent path and its identity. Every
+// check runs on what was found, so no path form gets around one. Only one
+// lock or unlock acts on a folder at a time.
+//
+// Paths are UTF-16 and may be longer than MAX_PATH; passwords are kept as
+// bytes in code page 936. A call either does its work, and the disk shows it,
+// or raises Exception with a message for the user that says what is true
+// now: the folder is then plain, or locked with its record.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
 
+// What a lock or unlock did, for the window to tell the user.
+enum class LockOutcome {
+    Locked,               // the disk shows the locked name, with the record in it
+    Unlocked,             // the disk shows the plain name; the record is gone
+    UnlockedRecordLeft,   // unlocked, but the record stays: recordPath, error
+    WrongPassword,        // the folder stays locked with its record
+    LockedFolderMissing,  // the path ends in "." but names no locked folder; nothing touched
+    UnencodablePassword,  // the password has a character outside code page 936; nothing touched
+};
+
+struct LockResult {
+    LockOutcome outcome = LockOutcome::Locked;
+    std::wstring folder;       // the folder's path under its new name, in the usual form
+    std::wstring recordPath;   // UnlockedRecordLeft: the dat.ini that still holds the record
+    unsigned long error = 0;   // UnlockedRecordLeft: the system's reason (SystemErrorText)
+};
+
 // The password as the record holds it: its bytes in code page 936. nullopt
-// when a character has no form there (it would be stored changed): the one
-// check of every password, before anything is written or compared.
+// when a character has no form there (it would be stored changed).
 std::optional<std::string> PasswordBytes(const std::wstring& password);
 
-// What the user is told about a password that PasswordBytes refuses.
-extern const wchar_t kUnencodablePassword[];
-
-// PasswordBytes, raising Exception (kUnencodablePassword) instead of nullopt.
-std::string EncodePassword(const std::wstring& password);
-
-// folderPath: the folder under its plain name.
-void LockFolder(const std::wstring& folderPath, const std::string& password);
-void LockFolder(const std::wstring& folderPath, const std::wstring& password);
+// folderPath: the folder under its plain name. Locked, or raises.
+LockResult LockFolder(const std::wstring& folderPath, const std::wstring& password);
+LockResult LockFolder(const std::wstring& folderPath, const std::string& passwordBytes);
 
 // lockedPath: the folder path followed by one "." (as the file manager names
-// the locked folder). Returns the folder's path under its plain name (its
-// own name as the disk has it, whatever the letter case of lockedPath).
-std::wstring UnlockFolder(const std::wstring& lockedPath);
-
-// Raises Exception, saying what is wrong, when lockedPath is not the locked
-// path of a folder that can be unlocked (no final ".", a name that still ends
-// in a blank or "." before it, a device name, a parent ending in "." or a
-// blank). Touches nothing.
-void CheckUnlockable(const std::wstring& lockedPath);
+// the locked folder). Unlocked, UnlockedRecordLeft, WrongPassword,
+// LockedFolderMissing, UnencodablePassword, or raises.
+LockResult UnlockFolder(const std::wstring& lockedPath, const std::wstring& password);
+LockResult UnlockFolder(const std::wstring& lockedPath, const std::string& passwordBytes);
 
 class FolderGuard;
 
-// One unlock attempt on the locked folder at lockedPath, from reading its
-// record to removing it: while the object lives no other instance of the
-// program locks or unlocks the folder. Raises Exception when another one is
-// at work on it, or when CheckUnlockable refuses the path.
-class FolderOperation {
+// Holds, while it lives, the one right to lock or unlock the folder that
+// path names (plain or locked, in any form), as LockFolder and UnlockFolder
+// take it. Raises Exception when another one holds it.
+class FolderHold {
 public:
-    explicit FolderOperation(const std::wstring& lockedPath);
-    FolderOperation(const FolderOperation&) = delete;
-    FolderOperation& operator=(const FolderOperation&) = delete;
-    ~FolderOperation();
+    explicit FolderHold(const std::wstring& path);
+    FolderHold(const FolderHold&) = delete;
+    FolderHold& operator=(const FolderHold&) = delete;
+    ~FolderHold();
 
 private:
     std::unique_ptr<FolderGuard> guard_;
 };
-
-// Deletes the temporary files that an interrupted rewrite of dat.ini left in
-// the locked folder. Only under a FolderOperation. False when one of them
-// could not be deleted.
-bool RemoveLeftoverTemporaries(const std::wstring& lockedPath);
-
-// Whether lockedPath names an existing locked folder (a directory whose name
-// ends in "."), without changing anything.
-bool LockedFolderExists(const std::wstring& lockedPath);

@@ -1,7 +1,7 @@
 // The password record dat.ini of a folder: section 111, key "key", value
-// DesEncryptHex(password, RecordKey). The windows read and remove it through
-// the calls below; LockFolder writes it, and takes the write back when the
-// folder cannot be renamed.
+// DesEncryptHex(password, RecordKey). LockFolder and UnlockFolder write, read
+// and remove it through the calls below; they are open to tests and tools
+// that look at a record without locking or unlocking.
 #pragma once
 
 #include <string>
@@ -31,6 +31,10 @@ std::string ReadPasswordRecord(const std::wstring& folderPath);
 // Exception for a damaged record: one whose value is not whole 8-byte
 // blocks (16 hex digits each), which no password may open.
 std::string ReadStoredPassword(const std::wstring& folderPath);
+
+// DesDecryptHex of the value in record, as ReadStoredPassword; shownPath
+// names the file in the message of a damaged record.
+std::string StoredPassword(const TIniFile& record, const std::wstring& shownPath);
 
 // The same two reads for a folder that is locked, through its locked path,
 // without renaming anything: the record can be checked while the folder

@@ -7,17 +7,12 @@
 #include "platform/CommandLine.h"
 #include "platform/Form.h"
 
-#include <optional>
 #include <string>
 
 // The folder both windows act on: the last command-line argument, set while
 // the encrypt window is created from the arguments start-up read; empty
 // without an argument, and when the path arrived in pieces.
 extern std::wstring FolderPath;
-
-// The password typed into edit as the record holds it. When a character has
-// no form there: the warning, the focus back into edit, and nullopt.
-std::optional<std::string> TypedPassword(TEdit& edit);
 
 // Removes the folder context-menu entry and reports it (both windows offer
 // the removal); when the entry stays, the error says where and why.

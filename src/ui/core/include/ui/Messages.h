@@ -68,7 +68,6 @@ constexpr wchar_t kUnlocked[] = L"文件夹解密成功！";
 constexpr wchar_t kWrongPassword[] = L"您输入的密码错误，请重新输入密码！";
 constexpr wchar_t kNoLockedFolder[] = L"没有可解密的文件夹，请从加密的文件夹上右键启动解密程序！";
 constexpr wchar_t kLockedFolderMissing[] = L"没有找到加密的文件夹：";  // + path
-constexpr wchar_t kStillLocked[] = L"文件夹仍处于加密状态。";
 // The folder is unlocked but its record stays in dat.ini: kUnlocked, then
 // kRecordLeft + the file's path + kRecordLeftReason + the system's reason,
 // then kRemoveRecordYourself, each on a line of its own.
@@ -78,11 +77,6 @@ constexpr wchar_t kRemoveRecordYourself[] = L"请删除该文件中 [111] 段的
 
 inline std::wstring LockedFolderMissing(std::wstring_view path) {
     return std::wstring(kLockedFolderMissing).append(path);
-}
-
-// An error that ended the reading of the record (its own text first).
-inline std::wstring RecordUnreadable(std::wstring_view error) {
-    return std::wstring(error).append(L"\n").append(kStillLocked);
 }
 
 inline std::wstring UnlockedRecordLeft(std::wstring_view recordPath, std::wstring_view reason) {

@@ -1,0 +1,129 @@
+// Every text that locking and unlocking raise or hand to the windows, in one
+// place (portable: a native test reads them). Fixed texts are constants;
+// composite texts are built by the functions below from their fixed parts,
+// so that a test can call them with placeholder parts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace msg::lock {
+
+constexpr wchar_t kNothingChanged[] = L"没有做任何改动。";
+
+inline std::wstring Quoted(std::wstring_view path) {
+    return std::wstring(L"“").append(path).append(L"”");
+}
+
+// The first part of every refusal: what could not be done to which path.
+inline std::wstring CannotLock(std::wstring_view path) { return L"无法加密" + Quoted(path) + L"："; }
+inline std::wstring CannotUnlock(std::wstring_view path) { return L"无法解密" + Quoted(path) + L"："; }
+// The same for a failure after the checks, while acting on the folder.
+inline std::wstring CannotLockFolder(std::wstring_view path) { return L"无法加密文件夹" + Quoted(path) + L"："; }
+inline std::wstring CannotUnlockFolder(std::wstring_view path) { return L"无法解密文件夹" + Quoted(path) + L"："; }
+
+// Paths refused before anything is touched (after CannotLock / CannotUnlock).
+constexpr wchar_t kNoFolderGiven[] = L"没有指定要加密的文件夹，没有做任何改动。";
+constexpr wchar_t kRoot[] = L"这是驱动器或共享的根目录，不能加密。没有做任何改动。";
+constexpr wchar_t kEndsInSeparator[] = L"路径以“\\”结尾，请去掉末尾的分隔符后再试。没有做任何改动。";
+constexpr wchar_t kNoName[] = L"路径的最后一段不是文件夹名。没有做任何改动。";
+constexpr wchar_t kInvalidPath[] = L"路径无效。没有做任何改动。";
+constexpr wchar_t kTrailingDotOrBlank[] = L"文件夹名以“.”或空格结尾，加密后无法恢复。没有做任何改动。";
+constexpr wchar_t kParentDotOrBlank[] =
+    L"路径中有一级文件夹名以“.”或空格结尾，Windows 会把它读成另一个文件夹。没有做任何改动。";
+constexpr wchar_t kReservedNameLock[] = L"这是 Windows 保留的设备名，不能加密。没有做任何改动。";
+constexpr wchar_t kReservedNameUnlock[] = L"这是 Windows 保留的设备名，不能解密。没有做任何改动。";
+constexpr wchar_t kNotLockedPath[] =
+    L"这不是加密文件夹的路径（加密文件夹的路径以一个“.”结尾）。没有做任何改动。";
+// A locked name such as "Photos ." or "Photos..", which this program never
+// gives but another tool may.
+constexpr wchar_t kLockedNameDotOrBlank[] =
+    L"文件夹名在最后的“.”之前还以空格或“.”结尾，去掉“.”后也打不开，所以没有解密。没有做任何改动。";
+
+// A link: + the folder it leads to, quoted ("" when unknown).
+inline std::wstring Link(std::wstring_view target) {
+    return L"这是链接（符号链接、目录联接或装载点），改名保护不了它指向的文件夹" +
+           (target.empty() ? std::wstring() : Quoted(target)) + L"。没有做任何改动。";
+}
+
+// Folders whose rename breaks Windows or a user's profile; kind names one.
+inline std::wstring ProtectedFolder(std::wstring_view kind) {
+    return L"这是" + std::wstring(kind) + L"，改名会使 Windows 或用户配置出错，不能加密。没有做任何改动。";
+}
+constexpr wchar_t kWindowsKind[] = L"Windows 系统文件夹";
+constexpr wchar_t kProgramFilesKind[] = L"Program Files 文件夹";
+constexpr wchar_t kProgramDataKind[] = L"ProgramData 文件夹";
+constexpr wchar_t kUsersKind[] = L"Users 文件夹";
+constexpr wchar_t kProfileKind[] = L"用户的配置文件夹";
+
+// The user's shell folders (Desktop, Documents, ...): Windows and programs
+// make a missing one again, empty, and the unlock then finds its name taken.
+// name: the folder's name as Windows shows it, e.g. "桌面".
+inline std::wstring ShellFolder(std::wstring_view name) {
+    return L"这是用户的“" + std::wstring(name) +
+           L"”文件夹。加密后 Windows 和其他程序会在原处新建一个空的同名文件夹，之后就无法解密，所以不能加密。"
+           L"没有做任何改动。";
+}
+
+// The shell folders by the names Windows shows them under.
+constexpr wchar_t kDesktopName[] = L"桌面";
+constexpr wchar_t kDocumentsName[] = L"文档";
+constexpr wchar_t kDownloadsName[] = L"下载";
+constexpr wchar_t kPicturesName[] = L"图片";
+constexpr wchar_t kMusicName[] = L"音乐";
+constexpr wchar_t kVideosName[] = L"视频";
+constexpr wchar_t kRoamingAppDataName[] = L"应用数据（AppData\\Roaming）";
+constexpr wchar_t kLocalAppDataName[] = L"本地应用数据（AppData\\Local）";
+constexpr wchar_t kFavoritesName[] = L"收藏夹";
+constexpr wchar_t kLinksName[] = L"链接";
+constexpr wchar_t kSavedGamesName[] = L"保存的游戏";
+constexpr wchar_t kContactsName[] = L"联系人";
+constexpr wchar_t kSearchesName[] = L"搜索";
+constexpr wchar_t kOneDriveName[] = L"OneDrive";
+constexpr wchar_t kStartMenuName[] = L"「开始」菜单";
+constexpr wchar_t kTemplatesName[] = L"模板";
+
+constexpr wchar_t kBusy[] = L"另一个加密或解密正在处理这个文件夹，请稍后再试。没有做任何改动。";
+
+// Code page 936 (GBK) holds simplified and traditional Chinese, kana, Greek,
+// Cyrillic and more; the text names some of what it does not hold.
+constexpr wchar_t kUnencodablePassword[] =
+    L"密码中有 GBK 编码（代码页 936）里没有的字符，例如表情符号、韩文、泰文或部分生僻字；"
+    L"密码记录只能保存 GBK 中的字符。没有做任何改动，请重新输入。";
+
+// After CannotLockFolder + the system's reason, on a line of its own: what
+// is true now.
+constexpr wchar_t kLockedRecordMissing[] = L"文件夹已加密，但其中找不到 dat.ini。";
+constexpr wchar_t kNotLockedRecordRestored[] = L"文件夹没有加密，保持原名，其中的 dat.ini 已恢复原状。";
+constexpr wchar_t kNotLockedRecordLeft[] =
+    L"文件夹没有加密，保持原名；但其中的 dat.ini 未能恢复原状，现在存有这次写入的密码记录。";
+// After CannotUnlockFolder + the system's reason.
+constexpr wchar_t kStillLockedUnchanged[] = L"文件夹仍是加密状态，没有改动。";
+constexpr wchar_t kLockedFolderGone[] = L"没有找到这个加密文件夹，没有做任何改动。";
+
+// A rename that the system reported done, but the disk does not show: the
+// file system (some FAT/exFAT drivers, network shares, sync folders) keeps
+// no final "." or changed the name. Follows CannotLockFolder /
+// CannotUnlockFolder; then what is true, on a line of its own.
+constexpr wchar_t kRenameNotOnDisk[] = L"系统报告改名成功，但磁盘上的文件夹名不是预期的名字（这个磁盘或共享可能不保留名字末尾的“.”）。";
+// Neither name shows the folder any more: name is its locked name, whose
+// record stays in it.
+inline std::wstring FolderNameUnknown(std::wstring_view plainPath) {
+    return L"磁盘上既找不到" + Quoted(plainPath) + L"，也找不到加密后的名字；请在其所在的文件夹中查看它现在的名字。";
+}
+
+// A record that cannot be read: + the reason, then this on a line of its own.
+constexpr wchar_t kStillLocked[] = L"文件夹仍处于加密状态。";
+
+// A record whose hex is not whole blocks of 16 digits.
+inline std::wstring RecordDamaged(std::wstring_view recordPath, std::size_t digits) {
+    return L"文件" + Quoted(recordPath) + L"中的密码记录已损坏：它有 " + std::to_wstring(digits) +
+           L" 位十六进制数字，不是 16 的整数倍。任何密码都不能用这个记录解密。";
+}
+
+// A record read through a path that is no locked path.
+inline std::wstring NotALockedPath(std::wstring_view path) {
+    return Quoted(path) + L"不是加密文件夹的路径（加密文件夹的路径以一个“.”结尾）。";
+}
+
+}  // namespace msg::lock
