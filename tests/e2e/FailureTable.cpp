@@ -529,6 +529,8 @@ void PrintTo(const NameRow& row, std::ostream* out) { *out << row.id; }
 
 constexpr wchar_t kDeviceRefused[] =
     L"无法加密“{A}”：这是 Windows 保留的设备名，不能加密。没有做任何改动。";
+constexpr wchar_t kNameEndRefused[] =
+    L"无法加密“{A}”：文件夹名以“.”或空格结尾，加密后无法恢复。没有做任何改动。";
 constexpr wchar_t kParentRefused[] =
     L"无法加密“{A}”：路径中有一级文件夹名以“.”或空格结尾，Windows 会把它读成另一个文件夹。没有做任何改动。";
 
@@ -552,7 +554,19 @@ const NameRow kNameRows[] = {
     {.id = "DeviceCom1", .arg = NameArg::Device, .device = L"com1", .message = kDeviceRefused},
     {.id = "DeviceLpt1", .arg = NameArg::Device, .device = L"lpt1", .message = kDeviceRefused},
     {.id = "DeviceNulUnlock", .arg = NameArg::DeviceDot, .device = L"nul", .decryptWindow = true,
-     .message = L"无法解密“{A}”：这是 Windows 保留的设备名*没有做任何改动。"},
+     .message = L"无法解密“{A}”：这是 Windows 保留的设备名，不能解密。没有做任何改动。"},
+    // The device name is what comes before the first ".".
+    {.id = "DeviceNameWithTwoExtensions", .name = L"nul.tar.gz", .message = kDeviceRefused},
+
+    // A name that no lock may take, given through its 8.3 alias, was locked
+    // under it: a locked folder got a second "." and a new record, and could
+    // not be unlocked any more.
+    {.id = "LockedNameThroughItsAlias", .name = L"Long Locked Name", .state = NameState::Locked,
+     .arg = NameArg::ShortAlias, .message = kNameEndRefused},
+    {.id = "TrailingBlankThroughItsAlias", .name = L"Trailing Blank ", .arg = NameArg::ShortAlias,
+     .message = kNameEndRefused},
+    {.id = "DeviceNameThroughItsAlias", .name = L"nul.backup folder", .arg = NameArg::ShortAlias,
+     .message = kDeviceRefused},
 
     // A parent ending in "." or a blank: the plain form names another folder.
     {.id = "ParentEndingInADot", .arg = NameArg::ParentDot, .message = kParentRefused},
@@ -636,10 +650,13 @@ protected:
         case NameArg::Folder:
             return {folder_};
         case NameArg::ShortAlias: {
+            // The entry as the row left it on disk (a locked one by its locked name).
+            const std::wstring entry = row.state == NameState::Locked ? folder_ + L"." : folder_;
             WIN32_FIND_DATAW data;
-            HANDLE find = FindFirstFileW(Extended(folder_).c_str(), &data);
-            if (find == INVALID_HANDLE_VALUE) throw DriveError(L"cannot find " + folder_);
+            HANDLE find = FindFirstFileW(Extended(entry).c_str(), &data);
+            if (find == INVALID_HANDLE_VALUE) throw DriveError(L"cannot find " + entry);
             FindClose(find);
+            if (!*data.cAlternateFileName) throw DriveError(L"no 8.3 alias: " + entry);
             return {parent_ + L"\\" + data.cAlternateFileName};
         }
         case NameArg::Upper:
@@ -699,7 +716,8 @@ TEST_P(NameTable, ClearMessageAndTheFoldersOwnName) {
             CreateDirectoryW(kLinkTarget, nullptr);
             CreateSymbolicLinkW(kLink, kLinkTarget, SYMBOLIC_LINK_FLAG_DIRECTORY | 2 /* unprivileged */);
         }
-        if (!IsLink(kLink)) GTEST_SKIP() << "no link to a folder can be made here";
+        // Without a link the row would prove nothing: it fails.
+        ASSERT_TRUE(IsLink(kLink)) << "no link to a folder can be made here";
     }
     Prepare(row);
     const std::vector<std::wstring> arguments = Arguments(row);

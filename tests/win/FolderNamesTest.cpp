@@ -338,6 +338,35 @@ TEST_F(FolderNamesTest, TheUsersShellFoldersAreRefused) {
     RemoveTree(inside);
 }
 
+// A link: its rename would leave the folder it leads to open under its own
+// name. The test run makes the link beforehand where the system cannot
+// (tests/e2e: a Unix symbolic link in Wine's drive C); without one the test
+// fails, for it would prove nothing.
+TEST_F(FolderNamesTest, ALinkIsRefusedNamingTheFolderItLeadsTo) {
+    const std::wstring dir = L"C:\\folderlock links";
+    const std::wstring link = dir + L"\\链接";
+    const std::wstring target = dir + L"\\实际的文件夹";
+    const auto isLink = [&] {
+        const DWORD attributes = GetFileAttributesW(Extended(link).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    };
+    if (!isLink()) {
+        CreateDirectoryW(dir.c_str(), nullptr);
+        CreateDirectoryW(target.c_str(), nullptr);
+        CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | 2 /* unprivileged */);
+    }
+    ASSERT_TRUE(isLink()) << "no link to a folder can be made here";
+    const Tree before = TreeOf(target);
+    for (const std::wstring& given : {link, dir + L"\\链接\\..\\链接"}) {
+        SCOPED_TRACE(WideToUtf8(given));
+        EXPECT_EQ(msg::lock::CannotLock(given) + msg::lock::Link(target),
+                  ErrorOf([&] { LockFolder(given, std::string("abc")); }));
+        EXPECT_TRUE(isLink());
+        EXPECT_FALSE(Exists(link + L"."));
+        EXPECT_TRUE(before == TreeOf(target)) << "the folder it leads to was touched";
+    }
+}
+
 // ---- one operation at a time ----
 
 // Two instances pressed 加密 within milliseconds: one succeeded, the other
