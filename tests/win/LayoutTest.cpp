@@ -14,9 +14,13 @@
 #include <windows.h>
 
 #include "platform/Application.h"
+#include "platform/Contrast.h"
 #include "platform/Display.h"  // WM_GETDPISCALEDSIZE
+#include "platform/Messages.h"
 #include "platform/Text.h"
+#include "platform/WinError.h"
 #include "ui/Main.h"
+#include "ui/Messages.h"
 #include "ui/Unit2.h"
 #include "win/FormHarness.h"
 #include "win/ScratchRegistry.h"
@@ -300,6 +304,128 @@ TEST(WindowLayout, BothWindows) {
         else
             ExpectLaidOut(decrypt, ControlsOf(decrypt));
     }
+}
+
+// ---- Message boxes and the link line.
+
+// A path as long as a folder path may be (2,032 characters), without a blank.
+std::wstring LongPath() {
+    std::wstring path = L"C:";
+    while (path.size() + 11 <= 2032) path += L"\\Folder" + std::to_wstring(100 + path.size() % 900);
+    return path;
+}
+
+struct ShownBox {
+    bool found = false;
+    RECT window{};
+    RECT text{};      // the text's static control, on the screen
+    RECT needed{};    // what its text needs at the control's width, in its font
+    RECT client{};    // the control's client area
+};
+ShownBox shown;
+
+// Called by a timer while the box is modal: notes where the box and its
+// text are, then closes it.
+void CALLBACK NoteAndCloseBox(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND box, LPARAM) -> BOOL {
+            if (ClassOf(box) != L"#32770" || !IsWindowVisible(box)) return TRUE;
+            shown.found = true;
+            GetWindowRect(box, &shown.window);
+            const HWND text = GetDlgItem(box, 0xFFFF);
+            GetWindowRect(text, &shown.text);
+            GetClientRect(text, &shown.client);
+            const int length = GetWindowTextLengthW(text);
+            std::wstring content(static_cast<size_t>(length) + 1, L'\0');
+            GetWindowTextW(text, content.data(), length + 1);
+            shown.needed = {0, 0, shown.client.right, 0};
+            HDC dc = GetDC(text);
+            const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0)));
+            DrawTextW(dc, content.c_str(), length, &shown.needed,
+                      DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+            SelectObject(dc, old);
+            ReleaseDC(text, dc);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return FALSE;
+        },
+        0);
+}
+
+// Fault fixed: a message naming a 2,032-character path was a box about
+// 6,700 pixels wide (9,800 at 150 %): only its 确定 button was on screen.
+TEST(WindowLayout, MessageBoxesFitWhateverThePath) {
+    const std::wstring path = LongPath();
+    const std::wstring reason = SystemErrorText(ERROR_ACCESS_DENIED);
+    struct LongBox {
+        const char* name;
+        std::wstring text;
+        const wchar_t* caption;
+        unsigned flags;
+    };
+    const LongBox boxes[] = {
+        {"record left", msg::UnlockedRecordLeft(path + L"\\dat.ini", reason), msg::kCaption, MB_ICONWARNING},
+        {"locked folder missing", msg::LockedFolderMissing(path + L"."), msg::kCaption, MB_ICONWARNING},
+        {"unable to write", msg::platform::UnableToWrite(path + L"\\dat.ini", reason), msg::kTitle, MB_ICONERROR},
+        {"name taken", L"无法加密文件夹“" + path + L"”：" + SystemErrorText(ERROR_ALREADY_EXISTS) +
+                           L"\n文件夹没有加密，保持原名，其中的 dat.ini 已恢复原状。",
+         msg::kTitle, MB_ICONERROR},
+    };
+    TApplication app;
+    for (const LongBox& box : boxes) {
+        SCOPED_TRACE(box.name);
+        shown = {};
+        const UINT_PTR timer = SetTimer(nullptr, 0, 100, NoteAndCloseBox);
+        app.MessageBox(box.text, box.caption, box.flags);
+        KillTimer(nullptr, timer);
+        ASSERT_TRUE(shown.found) << "no message box seen";
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
+        GetMonitorInfoW(MonitorFromRect(&shown.window, MONITOR_DEFAULTTONEAREST), &monitor);
+        RECT inside{};
+        IntersectRect(&inside, &shown.window, &monitor.rcWork);
+        EXPECT_EQ(inside, shown.window) << "the work area is " << monitor.rcWork;
+        IntersectRect(&inside, &shown.text, &shown.window);
+        EXPECT_EQ(inside, shown.text) << "the text reaches out of the box " << shown.window;
+        EXPECT_LE(shown.needed.right, shown.client.right) << "the text is cut on the right";
+        EXPECT_LE(shown.needed.bottom, shown.client.bottom) << "the text is cut at the bottom";
+    }
+}
+
+Rgb ToRgb(COLORREF c) { return {GetRValue(c), GetGValue(c), GetBValue(c)}; }
+
+// Fault fixed: under a dark scheme that is not reported as high contrast
+// (Wine never reports it) the link line stayed blue, 2.4:1 on black.
+TEST(WindowLayout, LinkLineCanBeReadOnEveryScheme) {
+    const int elements[] = {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_WINDOWTEXT, COLOR_HOTLIGHT};
+    COLORREF saved[4];
+    for (int i = 0; i < 4; ++i) saved[i] = GetSysColor(elements[i]);
+    struct Scheme {
+        const char* name;
+        COLORREF colors[4];  // button face, button text, window text, link
+    };
+    const Scheme schemes[] = {
+        {"light", {RGB(240, 240, 240), RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 102, 204)}},
+        {"dark", {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 128)}},
+        {"dark, light link colour", {RGB(32, 32, 32), RGB(255, 255, 255), RGB(255, 255, 255), RGB(26, 235, 255)}},
+    };
+    ScratchRegistry registry;  // the encrypt window writes the menu entry
+    TApplication app;
+    BoxRecorder boxes(app);
+    TForm1& encrypt = CreateEncryptWindow(app, L"");
+    for (const Scheme& scheme : schemes) {
+        SCOPED_TRACE(scheme.name);
+        ASSERT_TRUE(SetSysColors(4, elements, scheme.colors));
+        const COLORREF link = encrypt.Label2.TextColor();
+        EXPECT_GE(ContrastRatio(ToRgb(link), ToRgb(scheme.colors[0])), kReadableContrast);
+        if (scheme.colors[0] == RGB(240, 240, 240)) {
+            EXPECT_EQ(link, RGB(0, 0, 255)) << "the designed blue";
+        }
+        if (scheme.colors[3] == RGB(26, 235, 255)) {
+            EXPECT_EQ(link, scheme.colors[3]) << "the system's link colour";
+        }
+    }
+    SetSysColors(4, elements, saved);
 }
 
 // ---- The configurations.

@@ -1,13 +1,77 @@
 #include "platform/Application.h"
 
 #include "platform/Form.h"
+#include "platform/MessageText.h"
 #include "platform/Messages.h"
 #include "platform/StartupTiming.h"
 #include "platform/Text.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string_view>
+
+namespace {
+
+// The width of the frame the system's message box lays its text out in: 176
+// dialog units of the dialog font (MS Shell Dlg, 8 points), as its template
+// has it. A longer line is broken again by the box (Wine does so where it
+// measures, then sizes the box as if it had not: twice as tall as the text).
+int MessageFrameWidth(HDC dc) {
+    LOGFONTW dialog{};
+    dialog.lfHeight = -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    dialog.lfWeight = FW_NORMAL;
+    dialog.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(dialog.lfFaceName, L"MS Shell Dlg", LF_FACESIZE);
+    const HFONT font = CreateFontIndirectW(&dialog);
+    const HGDIOBJ old = SelectObject(dc, font);
+    constexpr wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, kLetters, 52, &extent);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    const int baseUnit = (extent.cx / 26 + 1) / 2;  // the average character width, as dialogs compute it
+    return MulDiv(176, baseUnit, 4);
+}
+
+// text laid out so that its box fits the work area of the monitor it opens
+// on, whatever path it names (platform/MessageText.h), measured in the font
+// the system gives message boxes. The room for the text: the box's own text
+// frame, at most half the work area's width (the box adds its icon and
+// margins); and the work area's height less the caption, the button row and
+// the margins.
+std::wstring FitToWorkArea(const std::wstring& text, HWND owner) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (!GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY), &monitor) ||
+        !SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+        return text;
+    }
+    const HDC dc = GetDC(nullptr);
+    const int frameWidth = MessageFrameWidth(dc);
+    const HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW line{};
+    GetTextMetricsW(dc, &line);
+    const auto measure = [dc](std::wstring_view piece) {
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, piece.data(), static_cast<int>(piece.size()), &extent);
+        return static_cast<int>(extent.cx);
+    };
+    const RECT& work = monitor.rcWork;
+    const int lineHeight = std::max<int>(line.tmHeight, 1);
+    const int maxWidth = std::min<int>(frameWidth, (work.right - work.left) / 2);
+    const int maxLines = (work.bottom - work.top - GetSystemMetrics(SM_CYCAPTION) - 8 * lineHeight) / lineHeight;
+    std::wstring fitted = FitMessageText(text, measure, maxWidth, maxLines);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return fitted;
+}
+
+}  // namespace
 
 TApplication::TApplication() {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
@@ -86,7 +150,7 @@ int TApplication::MessageBox(const std::wstring& text, const std::wstring& capti
     if (OnMessageBox) return OnMessageBox(text, caption, flags);
     HWND owner = GetActiveWindow();
     if (!owner && mainForm_ && IsWindowVisible(mainForm_->handle_)) owner = mainForm_->handle_;
-    return ::MessageBoxW(owner, text.c_str(), caption.c_str(), flags | MB_OK);
+    return ::MessageBoxW(owner, FitToWorkArea(text, owner).c_str(), caption.c_str(), flags | MB_OK);
 }
 
 void TApplication::ShowException(const std::exception& error) {

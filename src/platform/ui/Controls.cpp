@@ -1,6 +1,7 @@
 #include "platform/Controls.h"
 
 #include "platform/Application.h"
+#include "platform/Contrast.h"
 #include "platform/Display.h"
 #include "platform/Form.h"
 
@@ -87,9 +88,24 @@ void TLabel::Notify(WORD code) {
     if (code == STN_CLICKED && OnClick) Owner().Application().Invoke(OnClick);
 }
 
+namespace {
+
+Rgb ToRgb(COLORREF c) { return {GetRValue(c), GetGValue(c), GetBValue(c)}; }
+
+}  // namespace
+
+// The designed colour where it can be read on the window's background. A
+// dark scheme that the system does not report as high contrast (Wine never
+// does) would leave blue on black, 2.4:1: then the system's link colour for
+// a link, else the text colour of the scheme, whichever can be read.
 COLORREF TLabel::TextColor() const {
     if (HighContrast()) return GetSysColor(OnClick ? COLOR_HOTLIGHT : COLOR_WINDOWTEXT);
-    return FontColor != CLR_INVALID ? FontColor : TControl::TextColor();
+    if (FontColor == CLR_INVALID) return TControl::TextColor();
+    const Rgb background = ToRgb(GetSysColor(COLOR_BTNFACE));
+    const Rgb text = ToRgb(GetSysColor(COLOR_BTNTEXT));
+    const Rgb chosen = OnClick ? ReadableOn(background, {ToRgb(FontColor), ToRgb(GetSysColor(COLOR_HOTLIGHT)), text})
+                               : ReadableOn(background, {ToRgb(FontColor), text});
+    return RGB(chosen.r, chosen.g, chosen.b);
 }
 
 SIZE TLabel::TextNeeds(HDC dc, const TEXTMETRICW& font, int) const {
