@@ -25,6 +25,7 @@
 #include <windows.h>
 
 #include "lock/FolderLock.h"
+#include "lock/Messages.h"
 #include "lock/PasswordRecord.h"
 #include "platform/Application.h"
 #include "platform/Text.h"
@@ -108,6 +109,11 @@ struct Faults {
     // A failing MoveFileW renames all the same (as seen under Wine and on
     // network shares): the error is reported, the rename has happened.
     bool moveHappens = false;
+    // ... and the record inside the renamed folder is gone afterwards.
+    bool recordVanishes = false;
+    // A MoveFileW that reports success and changes nothing (a file system
+    // that drops the final "." of the new name).
+    bool moveNotShown = false;
 };
 
 // The stand-ins are plain functions: they find the plan, and the real
@@ -153,10 +159,12 @@ BOOL WINAPI MoveStandIn(LPCWSTR from, LPCWSTR to) {
         if (faults.moveHappens) {
             const DWORD error = GetLastError();
             Real<decltype(&MoveFileW)>(kMove)(from, to);
+            if (faults.recordVanishes) Real<decltype(&DeleteFileW)>(kDelete)((std::wstring(to) + L"\\dat.ini").c_str());
             SetLastError(error);
         }
         return FALSE;
     }
+    if (faults.moveNotShown) return TRUE;
     return Real<decltype(&MoveFileW)>(kMove)(from, to);
 }
 
@@ -797,6 +805,54 @@ TEST_F(FaultInjectionTest, RenameThatHappensDespiteItsError) {
             EXPECT_EQ(attempt.after.locked, finished.locked);
             EXPECT_EQ(Show(attempt.after.datIni), Show(finished.datIni));
         }
+    }
+}
+
+// A rename that reports success was taken for one: a file system that
+// keeps no final "." would have got "加密成功" for a folder still open.
+// Success now needs the disk to list the new name and not the old; the
+// lock takes its record back, and the folder is as it was.
+TEST_F(FaultInjectionTest, RenameThatTheDiskDoesNotShow) {
+    for (const Scenario& scenario : kScenarios) {
+        if (scenario.action == Action::DecryptWrong) continue;  // renames nothing
+        SCOPED_TRACE(scenario.name);
+        const FolderState before = Prepare(scenario);
+        Faults plan;
+        plan.moveNotShown = true;
+        const Attempt attempt = Run(scenario, plan);
+        ASSERT_EQ(attempt.boxes.size(), 1u);
+        EXPECT_TRUE(IsError(attempt.boxes[0])) << attempt.boxes[0];
+        EXPECT_TRUE(Says(attempt.boxes[0], msg::lock::kRenameNotOnDisk)) << attempt.boxes[0];
+        const bool lock = !IsDecrypt(scenario.action);
+        EXPECT_TRUE(Says(attempt.boxes[0], lock ? msg::lock::kNotLockedRecordRestored : msg::lock::kStillLockedUnchanged))
+            << attempt.boxes[0];
+        EXPECT_FALSE(attempt.terminated);
+        EXPECT_EQ(attempt.after.locked, before.locked);
+        EXPECT_EQ(Show(attempt.after.datIni), Show(before.datIni));
+        EXPECT_EQ(attempt.after.others, before.others);
+    }
+}
+
+// The rename happened despite its error, but the record is not in the
+// locked folder afterwards: the folder is locked, and the user learns that
+// its record is missing.
+TEST_F(FaultInjectionTest, LockedButTheRecordIsGone) {
+    for (const Scenario& scenario : kScenarios) {
+        if (IsDecrypt(scenario.action)) continue;
+        SCOPED_TRACE(scenario.name);
+        Prepare(scenario);
+        Faults plan;
+        plan.mode = Mode::OneCall;
+        plan.call = kMove;
+        plan.at = 1;
+        plan.moveHappens = true;
+        plan.recordVanishes = true;
+        const Attempt attempt = Run(scenario, plan);
+        ASSERT_EQ(attempt.boxes.size(), 1u);
+        EXPECT_TRUE(IsError(attempt.boxes[0])) << attempt.boxes[0];
+        EXPECT_TRUE(Says(attempt.boxes[0], L"\n" + std::wstring(msg::lock::kLockedRecordMissing))) << attempt.boxes[0];
+        EXPECT_TRUE(attempt.after.locked);
+        EXPECT_FALSE(attempt.after.datIni.has_value());
     }
 }
 
