@@ -3,6 +3,7 @@
 #   docs/screenshots/encrypt.png, encrypt-150.png   the encrypt window, both passwords typed
 #   docs/screenshots/decrypt.png, decrypt-150.png   the decrypt window on a locked folder
 #   docs/screenshots/message.png, message-150.png   the decrypt window with its wrong-password box
+#   docs/screenshots/locked-folder.png              a folder holding locked folders, as a file manager lists it
 # Usage: scripts/screenshots.sh [BUILD_DIR]     (default build/windows)
 # Builds folderlock.exe and the driving tool folderlock_drive.exe there (MinGW,
 # MinSizeRel; NO_BUILD=1 takes them as they are), runs them under Wine in a throwaway
@@ -89,4 +90,15 @@ for scale in 100 150; do
     shot "encrypt$suffix" encrypt "C:\\$scale\\Photos"
     shot "decrypt$suffix" decrypt "C:\\$scale\\Documents"
     shot "message$suffix" message "C:\\$scale\\Music"
+    if [ "$scale" = 100 ]; then
+        # The folders as a file manager lists them now (Wine's own: its
+        # explorer), Documents and Music locked by the shots above: each
+        # name ends in ".". The screen is white but for its window.
+        wine explorer "C:\\$scale" >/dev/null 2>&1 &
+        sleep 4
+        import -window root -trim +repage "$out/locked-folder.png"
+        echo "$out/locked-folder.png"
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+    fi
 done
