@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/MessageCatalog.h"
+#include "ui/Messages.h"
 
 namespace {
 
@@ -194,6 +195,19 @@ TEST(Guide, CatalogHasNoDuplicates) {
     for (std::size_t i = 0; i < catalog.size(); ++i)
         for (std::size_t j = i + 1; j < catalog.size(); ++j)
             EXPECT_NE(catalog[i].text, catalog[j].text) << Utf8(catalog[i].text);
+}
+
+// The tests of the windows hold every box they see to the catalog by this.
+TEST(Catalog, FindsABoxByItsTextCaptionAndIcon) {
+    const std::wstring missing = msg::LockedFolderMissing(L"C:\\Data\\照片.");
+    EXPECT_NE(FindInCatalog(missing, msg::kCaption, BoxIcon::Warning), nullptr);
+    EXPECT_EQ(FindInCatalog(missing, msg::kCaption, BoxIcon::Error), nullptr);
+    EXPECT_EQ(FindInCatalog(missing, msg::kTitle, BoxIcon::Warning), nullptr);
+    EXPECT_EQ(FindInCatalog(msg::LockedFolderMissing(L""), msg::kCaption, BoxIcon::Warning), nullptr);
+    EXPECT_NE(FindInCatalog(msg::UnlockedRecordLeft(L"C:\\a\\dat.ini", L"Access is denied."), msg::kCaption,
+                            BoxIcon::Warning),
+              nullptr);
+    EXPECT_EQ(FindInCatalog(std::wstring(msg::kWrongPassword) + L"!", msg::kCaption, BoxIcon::Warning), nullptr);
 }
 
 // The guide is read offline, beside the program: every picture and page it

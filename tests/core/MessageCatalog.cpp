@@ -7,6 +7,7 @@
 #include "ui/Messages.h"
 
 #include <initializer_list>
+#include <string_view>
 
 namespace {
 
@@ -118,4 +119,27 @@ std::vector<CatalogBox> MessageCatalog() {
         Error(Lines({lock::CannotUnlockFolder(P) + P, lock::FolderNameUnknown(P)})),
     };
     return boxes;
+}
+
+namespace {
+
+// Whether text is pattern with each placeholder replaced by one or more
+// characters.
+bool Matches(std::wstring_view pattern, std::wstring_view text) {
+    const std::size_t hole = pattern.find(P);
+    if (hole == std::wstring_view::npos) return pattern == text;
+    if (text.substr(0, hole) != pattern.substr(0, hole)) return false;
+    const std::wstring_view rest = pattern.substr(hole + 1);
+    for (std::size_t taken = 1; hole + taken <= text.size(); ++taken)
+        if (Matches(rest, text.substr(hole + taken))) return true;
+    return false;
+}
+
+}  // namespace
+
+const CatalogBox* FindInCatalog(const std::wstring& text, const std::wstring& caption, BoxIcon icon) {
+    static const std::vector<CatalogBox> catalog = MessageCatalog();
+    for (const CatalogBox& box : catalog)
+        if (box.caption == caption && box.icon == icon && Matches(box.text, text)) return &box;
+    return nullptr;
 }

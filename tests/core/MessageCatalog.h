@@ -25,3 +25,8 @@ struct CatalogBox {
 inline constexpr wchar_t kPlaceholder[] = L"…";
 
 std::vector<CatalogBox> MessageCatalog();
+
+// The row of the catalog that a box shown with this text, caption and icon
+// is an instance of (each placeholder standing for one or more characters),
+// or nullptr: a box the catalog, and so the guide, does not know.
+const CatalogBox* FindInCatalog(const std::wstring& text, const std::wstring& caption, BoxIcon icon);

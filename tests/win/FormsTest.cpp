@@ -13,6 +13,7 @@
 #include "platform/WinError.h"
 #include "ui/HelpLink.h"
 #include "ui/Main.h"
+#include "core/MessageCatalog.h"
 #include "ui/Messages.h"
 #include "ui/Unit2.h"
 #include "win/ImportPatch.h"
@@ -68,7 +69,19 @@ protected:
         SendMessageW(button.Handle(), BM_CLICK, 0, 0);
         Pump();
     }
-    std::vector<Box> TakeBoxes() { return boxes_.Take(); }
+    // Every box the windows show is one of the catalog (so the user guide
+    // explains it), with its caption and icon.
+    std::vector<Box> TakeBoxes() {
+        std::vector<Box> boxes = boxes_.Take();
+        for (const Box& box : boxes) {
+            const unsigned kind = box.flags & MB_ICONMASK;
+            const BoxIcon icon = kind == MB_ICONINFORMATION ? BoxIcon::Information
+                                 : kind == MB_ICONWARNING   ? BoxIcon::Warning
+                                                            : BoxIcon::Error;
+            EXPECT_TRUE(FindInCatalog(box.text, box.caption, icon)) << "a box the catalog does not know: " << box;
+        }
+        return boxes;
+    }
 
     TForm1& ShowEncryptWindow(const std::wstring& folder) { return OpenEncryptWindow(app_, folder); }
     TForm2& ShowDecryptWindow(const std::wstring& lockedPath) { return OpenDecryptWindow(app_, lockedPath); }
