@@ -48,6 +48,13 @@ TEST(FitMessageText, Cases) {
     }
 }
 
+TEST(FitMessageText, WidestUnbreakableRun) {
+    EXPECT_EQ(WidestUnbreakableRun(L"", Width), 0);
+    EXPECT_EQ(WidestUnbreakableRun(L"Unable to write to C:\\Data\\dat.ini.\nAccess is denied.", Width), 16);
+    EXPECT_EQ(WidestUnbreakableRun(L"没有找到加密的文件夹：C:\\照片\\abc.", Width), 5);
+    EXPECT_EQ(WidestUnbreakableRun(L"文件夹解密成功！", Width), 0);
+}
+
 std::wstring LongPath(int folders) {
     std::wstring path = L"C:";
     for (int i = 0; i < folders; ++i) path += L"\\folder" + std::to_wstring(i % 10);

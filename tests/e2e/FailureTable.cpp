@@ -151,7 +151,7 @@ const Row kRows[] = {
      .decryptWindow = true, .typed = L"", .message = kUnlocked, .outcome = Outcome::Unlocked},
     {.id = "RecordOpenInAnotherProgramWhenUnlocking", .name = Name::Locked, .dat = Dat::Record,
      .datHeldOpen = true, .arg = Arg::FolderDot, .decryptWindow = true, .caption = kApplicationTitle,
-     .message = L"无法读取文件“*{A}\\dat.ini”：*\n文件夹仍处于加密状态。"},
+     .message = L"无法读取文件“{A}\\dat.ini”：*\n文件夹仍处于加密状态。"},
     {.id = "RecordNotHexadecimal", .name = Name::Locked, .dat = Dat::NotHex, .arg = Arg::FolderDot,
      .decryptWindow = true, .caption = kApplicationTitle, .message = L"Error: not a Hex String\n文件夹仍处于加密状态。"},
     // A record that is not whole blocks of 16 digits is damaged (fault

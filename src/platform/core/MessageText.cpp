@@ -52,6 +52,17 @@ std::vector<std::wstring> Wrap(std::wstring_view paragraph, const MeasureLine& m
 
 }  // namespace
 
+int WidestUnbreakableRun(std::wstring_view text, const MeasureLine& measure) {
+    int widest = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != L' ' && text[i] != L'\n' && !IsWide(text[i])) continue;
+        if (i > start) widest = std::max(widest, measure(text.substr(start, i - start)));
+        start = i + 1;
+    }
+    return widest;
+}
+
 std::wstring FitMessageText(std::wstring_view text, const MeasureLine& measure, int maxWidth, int maxLines) {
     std::vector<std::vector<std::wstring>> paragraphs;
     bool changed = false;

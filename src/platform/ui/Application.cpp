@@ -36,7 +36,8 @@ int MessageFrameWidth(HDC dc) {
 
 // text laid out so that its box fits the work area of the monitor it opens
 // on, whatever path it names (platform/MessageText.h), measured in the font
-// the system gives message boxes. The room for the text: the box's own text
+// the system gives message boxes; a text the box can lay out itself stays as
+// it is, line for line. The room for the text: the box's own text
 // frame, at most half the work area's width (the box adds its icon and
 // margins); and the work area's height less the caption, the button row and
 // the margins.
@@ -62,9 +63,12 @@ std::wstring FitToWorkArea(const std::wstring& text, HWND owner) {
     };
     const RECT& work = monitor.rcWork;
     const int lineHeight = std::max<int>(line.tmHeight, 1);
+    // A text the box can break where it needs is left as it is: only a run
+    // it cannot break (a path without blanks) could make it too wide.
     const int maxWidth = std::min<int>(frameWidth, (work.right - work.left) / 2);
+    const bool fits = WidestUnbreakableRun(text, measure) <= (work.right - work.left) / 2;
     const int maxLines = (work.bottom - work.top - GetSystemMetrics(SM_CYCAPTION) - 8 * lineHeight) / lineHeight;
-    std::wstring fitted = FitMessageText(text, measure, maxWidth, maxLines);
+    std::wstring fitted = fits ? text : FitMessageText(text, measure, maxWidth, maxLines);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     DeleteObject(font);

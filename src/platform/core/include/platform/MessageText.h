@@ -22,6 +22,12 @@
 // The width in pixels of one line of text in the box's font.
 using MeasureLine = std::function<int(std::wstring_view)>;
 
+// The width of the widest run of text that the system's message box cannot
+// break: characters between blanks and line ends, none of them Chinese. A
+// box is as wide as this at least; where it is wider than the screen allows,
+// FitMessageText is needed.
+int WidestUnbreakableRun(std::wstring_view text, const MeasureLine& measure);
+
 // text with line breaks ("\n") added so that no line is wider than maxWidth,
 // and with at most maxLines lines where that can be had by leaving out the
 // middle of paragraphs. A text that fits is returned as it is.
