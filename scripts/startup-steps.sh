@@ -6,6 +6,9 @@
 # bench/PlainWindows.cpp, the same windows on plain Win32, as scripts/bench.sh
 # does) and prints the median of each step, in milliseconds, as a Markdown
 # table. Steps that run once per window are numbered (layout, layout.2).
+# Under Wine the programs also note their main thread's processor time until
+# idle (Linux's schedstat): steadier than the clock on a busy machine,
+# though it leaves out the work wineserver and the X server do for them.
 # "runtime" is the time from the process's creation until the C++ run-time
 # initializes the program's statics: the loader, the manifest, the DLLs and
 # their start-up code; "entry" then ends when wWinMain runs.
@@ -68,6 +71,7 @@ function cell(p, key) { return (p SUBSEP key) in times ? sprintf("%.2f", median(
     for (f = 2; f <= NF; ++f) {
         split($f, kv, "=")
         name = kv[1]
+        if (name ~ /^cpu:/) { cpu[p, name] = cpu[p, name] " " kv[2]; continue }
         key = ++seen[name] > 1 ? name "." seen[name] : name
         if (!(key in known)) { known[key] = 1; order[++steps] = key }
         times[p, key] = times[p, key] " " kv[2]
@@ -80,6 +84,10 @@ END {
     printf "| Step (ms, median of %d and %d runs) | folderlock.exe | PlainWindows.exe |\n|---|---:|---:|\n", lines[1], lines[2]
     for (s = 1; s <= steps; ++s) printf "| %s | %s | %s |\n", order[s], cell(1, order[s]), cell(2, order[s])
     printf "| **process created until idle** | %.1f | %.1f |\n", median(totals[1]), median(totals[2])
+    if ((1 SUBSEP "cpu:ran") in cpu) {
+        printf "| processor time of the main thread until idle (Linux schedstat) | %.1f | %.1f |\n", median(cpu[1, "cpu:ran"]), median(cpu[2, "cpu:ran"])
+        printf "| time it waited for a processor (the machine'"'"'s load) | %.1f | %.1f |\n", median(cpu[1, "cpu:waited"]), median(cpu[2, "cpu:waited"])
+    }
     n = split(driver, d, "\n")
     for (i = 1; i <= n; ++i) {
         split(d[i], w, " ")

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
+#include <string>
 
 namespace {
 
@@ -33,6 +35,48 @@ LONGLONG CreationCounter(LONGLONG frequency) {
         return static_cast<LONGLONG>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
     };
     return counter.QuadPart - (ticks(now) - ticks(created)) * frequency / 10'000'000;
+}
+
+// The whole text of a small file (a few hundred bytes at most), or "".
+std::string SmallFileText(const std::wstring& path) {
+    const UniqueHandle file(
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    char text[512];
+    DWORD read = 0;
+    if (!file || !ReadFile(file.get(), text, sizeof(text) - 1, &read, nullptr)) return {};
+    return std::string(text, read);
+}
+
+// Under Wine, whose drive Z: is the Linux root: the time this process's main
+// thread (which makes and draws the windows) has run on a processor so far,
+// and the time it waited for one (Linux's schedstat), in milliseconds. Unlike
+// the clock, the first hardly depends on what else the machine runs. The
+// process is found by its name among Linux's processes (Wine names it after
+// the program file; a file of Linux's /proc/self would be wineserver's, which
+// opens the files); the newest of that name is this one. False elsewhere.
+bool ProcessorTimes(const wchar_t* programName, double& ran, double& waited) {
+    char name[16] = {};  // Linux keeps 15 characters of a name
+    std::snprintf(name, sizeof(name), "%ls", programName);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    unsigned long newest = 0;
+    do {
+        if (found.cFileName[0] < L'0' || found.cFileName[0] > L'9') continue;
+        const unsigned long pid = std::wcstoul(found.cFileName, nullptr, 10);
+        if (pid <= newest) continue;
+        std::string comm = SmallFileText(std::wstring(L"Z:\\proc\\") + found.cFileName + L"\\comm");
+        while (!comm.empty() && comm.back() == '\n') comm.pop_back();
+        if (comm == name) newest = pid;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    if (!newest) return false;
+    const std::string stat = SmallFileText(L"Z:\\proc\\" + std::to_wstring(newest) + L"\\schedstat");
+    unsigned long long run = 0, wait = 0;
+    if (std::sscanf(stat.c_str(), "%llu %llu", &run, &wait) != 2) return false;
+    ran = static_cast<double>(run) / 1e6;
+    waited = static_cast<double>(wait) / 1e6;
+    return true;
 }
 
 }  // namespace
@@ -77,6 +121,12 @@ void StartupMarksWrite() noexcept {
         if (n < 0 || n >= static_cast<int>(sizeof(line)) - used) break;
         used += n;
         previous = marks[i].at.QuadPart;
+    }
+    double ran = 0, waited = 0;
+    if (ProcessorTimes(programLength ? name : L"?", ran, waited)) {
+        const int n = std::snprintf(line + used, sizeof(line) - static_cast<size_t>(used), " cpu:ran=%.3f cpu:waited=%.3f",
+                                    ran, waited);
+        if (n > 0 && n < static_cast<int>(sizeof(line)) - used) used += n;
     }
     line[used++] = '\n';
     // Appended with one write: a file that several runs share keeps whole lines.

@@ -8,7 +8,8 @@
 // file named by the environment variable FOLDERLOCK_STARTUP_TIMES: the
 // program's file name, then each step's name and its milliseconds since the
 // previous mark, the first since the process was created
-// ("folderlock.exe name=ms name=ms ...").
+// ("folderlock.exe name=ms name=ms ..."); under Wine then the processor time
+// the main thread has had so far and the time it waited for a processor ("cpu:ran=ms cpu:waited=ms").
 #pragma once
 
 #ifdef FOLDERLOCK_STARTUP_TIMING
