@@ -6,7 +6,13 @@
 // and without its record again. It also prints "FLOOR <index> <ms>": creating
 // and deleting one new file in the folder, the least that writing a record
 // there can cost (under Wine, looking up a name that does not exist reads the
-// whole directory, so this grows with the number of entries).
+// whole directory, so this grows with the number of entries), and
+// "PAIR <index> <ms>": creating one new file, renaming the folder to its
+// locked name and back, deleting the file: the least that a lock and an
+// unlock can cost together. "FIRST <ms>": the first lock of the process (of
+// the first folder), which loads what the checks need once, as every start
+// of folderlock.exe does. "MIN <index> <lock> <unlock> <total> <floor>
+// <pair>": the least of the runs of each.
 //   lock_bench --once lock|unlock|floor|none FOLDER
 // does one of those steps once (none: nothing), for scripts/bench.sh to count under strace how many times
 // the step reads the folder's whole listing.
@@ -28,6 +34,8 @@ double Now() {
     QueryPerformanceFrequency(&frequency);
     return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
+
+double Min(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -74,6 +82,12 @@ int wmain(int argc, wchar_t** argv) {
     try {
         for (int f = 2; f < argc; ++f) {
             const std::wstring folder = argv[f];
+            if (f == 2) {
+                const double start = Now();
+                LockFolder(folder, std::string("bench-password"));
+                std::printf("FIRST %.2f\n", Now() - start);
+                UnlockFolder(folder + L".", std::string("bench-password"));
+            }
             std::vector<double> lock, unlock, total;
             for (int run = 0; run < runs; ++run) {
                 const double start = Now();
@@ -98,8 +112,24 @@ int wmain(int argc, wchar_t** argv) {
                 DeleteFileW(probe.c_str());
                 floor.push_back(Now() - start);
             }
+            std::vector<double> pair;
+            const std::wstring plainName = L"\\\\?\\" + folder;
+            const std::wstring lockedName = plainName + L".";
+            for (int run = 0; run < runs; ++run) {
+                const double start = Now();
+                HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+                if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+                MoveFileW(plainName.c_str(), lockedName.c_str());
+                MoveFileW(lockedName.c_str(), plainName.c_str());
+                DeleteFileW(probe.c_str());
+                pair.push_back(Now() - start);
+            }
             std::printf("LOCK %d %.2f %.2f %.2f\n", f - 2, Median(lock), Median(unlock), Median(total));
             std::printf("FLOOR %d %.2f\n", f - 2, Median(floor));
+            std::printf("PAIR %d %.2f\n", f - 2, Median(pair));
+            // The least of the runs, steadier than the median on a busy machine.
+            std::printf("MIN %d %.2f %.2f %.2f %.2f %.2f\n", f - 2, Min(lock), Min(unlock), Min(total), Min(floor),
+                        Min(pair));
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "error: %s\n", error.what());
