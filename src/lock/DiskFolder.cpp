@@ -149,8 +149,9 @@ std::optional<std::wstring> ShellFolderName(const FolderId& id) {
     using FreeFn = void(WINAPI*)(void*);
     const auto getPath = reinterpret_cast<GetKnownFolderPathFn>(
         reinterpret_cast<void (*)()>(GetProcAddress(shell, "SHGetKnownFolderPath")));
-    const auto free = reinterpret_cast<FreeFn>(reinterpret_cast<void (*)()>(GetProcAddress(ole, "CoTaskMemFree")));
-    if (!getPath || !free) return std::nullopt;
+    const auto freeMemory =
+        reinterpret_cast<FreeFn>(reinterpret_cast<void (*)()>(GetProcAddress(ole, "CoTaskMemFree")));
+    if (!getPath || !freeMemory) return std::nullopt;
     for (const KnownFolder& known : kKnownFolders) {
         PWSTR path = nullptr;
         // KF_FLAG_DONT_VERIFY: the path the system has for it, without
@@ -158,7 +159,7 @@ std::optional<std::wstring> ShellFolderName(const FolderId& id) {
         const HRESULT result = getPath(known.id, 0x00004000 /* KF_FLAG_DONT_VERIFY */, nullptr, &path);
         std::optional<FolderId> knownId;
         if (SUCCEEDED(result) && path) knownId = IdOf(ExtendedPath(path));
-        free(path);
+        freeMemory(path);
         if (knownId == id) return std::wstring(known.name);
     }
     return std::nullopt;

@@ -330,6 +330,38 @@ TEST_F(FolderNamesTest, TheUsersShellFoldersAreRefused) {
             MoveFileW(Extended(path + L".").c_str(), Extended(path).c_str());
         }
     }
+    // Documents moved elsewhere: the folder in its new place is refused, the
+    // one it left is an ordinary folder again.
+    {
+        const std::wstring moved = root_ + L"\\我的文档";
+        MakeDir(moved);
+        const wchar_t key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+        HKEY folders = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                                                 nullptr, &folders, nullptr));
+        wchar_t before[MAX_PATH] = {};
+        DWORD size = sizeof before;
+        DWORD type = 0;
+        const bool hadValue = RegQueryValueExW(folders, L"Personal", nullptr, &type, reinterpret_cast<BYTE*>(before),
+                                               &size) == ERROR_SUCCESS;
+        RegSetValueExW(folders, L"Personal", 0, REG_SZ, reinterpret_cast<const BYTE*>(moved.c_str()),
+                       static_cast<DWORD>((moved.size() + 1) * sizeof(wchar_t)));
+        const std::wstring refused = ErrorOf([&] { LockFolder(moved, std::string("abc")); });
+        const std::wstring left = profile + L"\\Documents";
+        const std::wstring accepted = ErrorOf([&] { LockFolder(left, std::string("abc")); });
+        const bool leftLocked = IsDirectory(left + L".");
+        if (leftLocked) UnlockFolder(left + L".", std::string("abc"));
+        if (hadValue) {
+            RegSetValueExW(folders, L"Personal", 0, type, reinterpret_cast<const BYTE*>(before), size);
+        } else {
+            RegDeleteValueW(folders, L"Personal");
+        }
+        RegCloseKey(folders);
+        EXPECT_EQ(msg::lock::CannotLock(moved) + msg::lock::ShellFolder(msg::lock::kDocumentsName), refused);
+        EXPECT_EQ(L"", accepted);
+        EXPECT_TRUE(leftLocked);
+        EXPECT_TRUE(IsDirectory(left)) << "unlocked again";
+    }
     // A folder inside one of them is the user's own.
     const std::wstring inside = profile + L"\\Documents\\inside-" + std::to_wstring(GetCurrentProcessId());
     MakeDir(inside);
