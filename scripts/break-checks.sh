@@ -109,6 +109,28 @@ row src/platform/IniFile.cpp 'return FlushFileBuffers(file) ? ERROR_SUCCESS : Ge
 row src/platform/IniFile.cpp 'MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH' 'MOVEFILE_REPLACE_EXISTING' \
     fault_tests $fault 'FaultInjectionTest.RecordIsFlushedBeforeTheRename'
 
+# The lock finds the folder on disk and checks what it found: a name that
+# no lock may take gets no further through its 8.3 alias; the device name is
+# the part before the first "."; every folder right in the Users folder is a
+# profile, one in the user's own profile is not; the user's shell folders
+# are refused; a guard whose holder ended is free; a leftover of a crashed
+# rewrite goes without dat.ini too; success needs the disk to show it.
+row src/lock/FolderLock.cpp '    CheckLockable(folderPath, folder.usual);' '' lock_tests $lock 'FolderNamesTest.PathsThatReach*'
+row src/lock/core/LockPaths.cpp "name = name.substr(0, name.find(L'.'));" "name = name.substr(0, name.rfind(L'.'));" \
+    lock_tests $lock 'FolderNamesTest.PathsThatReach*'
+row src/lock/DiskFolder.cpp 'if (source.kind == kUsersKind && SamePath(parent, path))' \
+    'if (source.kind == kProfileKind && SamePath(parent, path))' lock_tests $lock 'FolderNamesTest.EveryFolderInTheUsersFolder*'
+row src/lock/FolderLock.cpp 'ShellFolderName(*id)) {' 'ShellFolderName(*id); false) {' \
+    lock_tests $lock 'FolderNamesTest.TheUsersShellFolders*'
+row src/lock/DiskFolder.cpp '    busy_ = wait == WAIT_TIMEOUT;' '    busy_ = wait != WAIT_OBJECT_0;' \
+    lock_tests $lock 'FolderNamesTest.AnAbandonedGuard*'
+row src/lock/FolderLock.cpp '    RemoveLeftovers(plain);' '    if (before.existed) RemoveLeftovers(plain);' \
+    lock_tests $lock 'FolderNamesTest.ALockRemovesTheTemporaryFile*'
+row src/lock/FolderLock.cpp '    if (lockedShows && !plainShows) {' '    if (renamed || (lockedShows && !plainShows)) {' \
+    fault_tests $fault 'FaultInjectionTest.RenameThatTheDiskDoesNotShow'
+row src/lock/FolderLock.cpp 'if (GetFileAttributesW(RecordPath(locked).c_str()) != INVALID_FILE_ATTRIBUTES) {' 'if (true) {' \
+    fault_tests $fault 'FaultInjectionTest.LockedButTheRecordIsGone'
+
 # The scratch registry stops a test it cannot redirect (here: a scratch key
 # path the registry refuses).
 row tests/win/ScratchRegistry.cpp 'classes_ = CreateScratch(HKEY_LOCAL_MACHINE, base_ + L"\\classes");' \
@@ -123,8 +145,8 @@ row src/platform/core/IniText.cpp "static const Char breaks[] = {'\r', '\n', 0};
     lock_tests $lock 'FolderLockTest.RecordWithCrLineEnds'
 row src/platform/core/IniText.cpp 'if (!layout.lines[last].HasLineEnd() && first > 0) from' 'if (false) from' \
     lock_tests $lock 'FolderLockTest.AnotherProgramsDatIni*'
-row src/ui/Unit2.cpp '    if (removed) {' '    if (true) {' ui_tests $ui 'FormsTest.DecryptWorksWithAReadOnlyRecord'
-row src/ui/Unit2.cpp '    if (removed) {' '    if (true) {' fault_tests $fault 'FaultInjectionTest.OneFileCall*'
+row src/lock/FolderLock.cpp '    if (!removed) return' '    if (false) return' ui_tests $ui 'FormsTest.DecryptWorksWithAReadOnlyRecord'
+row src/lock/FolderLock.cpp '    if (!removed) return' '    if (false) return' fault_tests $fault 'FaultInjectionTest.OneFileCall*'
 row src/platform/IniFile.cpp 'UnableToWrite(UsualPath(fileName_), SystemErrorText(error))' \
     'UnableToWrite(UsualPath(fileName_), std::wstring(0 * error, 0))' lock_tests $lock 'IniFileTest.WriteFailureGivesTheSystemsReason'
 row src/platform/Registry.cpp 'FailedToSetData(name, SystemErrorText(status))' 'FailedToSetData(name, std::wstring(0 * status, 0))' \
