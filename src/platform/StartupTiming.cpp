@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -72,8 +73,11 @@ bool ProcessorTimes(const wchar_t* programName, double& ran, double& waited) {
     FindClose(search);
     if (!newest) return false;
     const std::string stat = SmallFileText(L"Z:\\proc\\" + std::to_wstring(newest) + L"\\schedstat");
-    unsigned long long run = 0, wait = 0;
-    if (std::sscanf(stat.c_str(), "%llu %llu", &run, &wait) != 2) return false;
+    char* end = nullptr;
+    const unsigned long long run = std::strtoull(stat.c_str(), &end, 10);
+    const char* rest = end;
+    const unsigned long long wait = std::strtoull(rest, &end, 10);
+    if (end == rest) return false;
     ran = static_cast<double>(run) / 1e6;
     waited = static_cast<double>(wait) / 1e6;
     return true;
