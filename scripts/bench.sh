@@ -32,7 +32,8 @@
 #   file      size of the release folderlock.exe and the DLLs it imports.
 # Usage: scripts/bench.sh [BUILD_DIR]     (default build/bench)
 #   RUNS=31 LOCK_RUNS=7; NO_BUILD=1 takes the programs in BUILD_DIR as they are;
-#   ONLY=lock measures the lock figures alone (no start-up rounds).
+#   ONLY=lock measures the lock figures alone (no start-up rounds), ONLY=startup
+#   the start-up figures alone.
 # scripts/startup-steps.sh tells where folderlock.exe's start-up time goes.
 # Builds with -DFOLDERLOCK_BENCH=ON (MinGW, MinSizeRel, as the release), runs
 # under Wine in a throwaway prefix with the tests' settings, on a private Xvfb.
@@ -100,6 +101,9 @@ start_plain=$(startup 1 3) peak_plain=$(startup 1 8)
 start_min=$(startup 2 3)
 fi
 
+listings=- floor_listings=- unlock_listings=- lock_names=- unlock_names=- files=-
+: >"$work/lock.out"
+if [ "$only" != startup ]; then
 echo "lock and unlock: $lock_runs runs each..." >&2
 bench=$prefix/drive_c/bench
 mkdir -p "$bench/empty" "$bench/full" "$bench/big"
@@ -116,7 +120,6 @@ wine "$lock_bench" "$lock_runs" 'C:\bench\empty' 'C:\bench\full' 'C:\bench\big' 
 # process reads (getdents64, counted by strace) beyond those of a run that
 # does nothing, divided by the folder's size. Under Wine each lookup of a
 # name that does not exist yet is one such read.
-listings=- floor_listings=- unlock_listings=- lock_names=- unlock_names=-
 if command -v strace >/dev/null; then
     entries() {
         strace -f -qq -e trace=getdents64 -o "$work/trace" wine "$lock_bench" --once "$1" 'C:\bench\full' >/dev/null 2>&1 || true
@@ -137,6 +140,7 @@ if command -v strace >/dev/null; then
     unlock_listings=$(awk -v a="$unlocked_entries" -v b="$none" -v n="$files" 'BEGIN { printf "%.2f", (a - b) / n }')
     floor_listings=$(awk -v a="$floor_entries" -v b="$none" -v n="$files" 'BEGIN { printf "%.2f", (a - b) / n }')
 fi
+fi
 
 lock() { tr -d '\r' <"$work/lock.out" | awk -v i="$1" -v f="$2" '$1 == "LOCK" && $2 == i { print $f }'; }
 floor() { tr -d '\r' <"$work/lock.out" | awk -v i="$1" '$1 == "FLOOR" && $2 == i { print $3 }'; }
@@ -150,6 +154,7 @@ dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*//p' |
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 ratio3() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "-" }'; }
 
+table() {
 cat <<EOF
 
 Measured $(date +%Y-%m-%d) under $(wine --version 2>/dev/null) on $(nproc) CPU(s), Xvfb, no window manager;
@@ -174,3 +179,9 @@ load average before the start-up rounds $load_before, after them $load_after.
 | Size of folderlock.exe (bytes) | $size | | |
 | Imported DLLs | $dlls | | |
 EOF
+}
+if [ "$only" = startup ]; then
+    table | grep -vE '^\| (Lock|First lock|Create|The same|Whole listings|System calls)'
+else
+    table
+fi
