@@ -76,6 +76,10 @@ row src/app/WinMain.cpp '    } catch (...) {
         application.HandleException();' '    } catch (int) {
         application.HandleException();' ui_tests $ui 'ErrorBoundaryTest.Entry*'
 
+# A form other than the main one gets its window when first shown.
+row src/platform/ui/Application.cpp 'if (mainForm_ == &ref) ref.CreateHandle();' 'ref.CreateHandle();' \
+    ui_tests $ui 'FormsTest.DecryptWindowIsMadeWhenFirstShown'
+
 # The menu removal is reported only when the entry is gone; the given
 # folder survives a registry failure at start-up.
 row src/shell/FolderMenu.cpp '    if (!registry.KeyExists(path)) return;' '    return;' \
