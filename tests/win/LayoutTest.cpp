@@ -308,10 +308,12 @@ TEST(WindowLayout, BothWindows) {
 
 // ---- Message boxes and the link line.
 
-// A path as long as a folder path may be (2,032 characters), without a blank.
-std::wstring LongPath() {
+// A path as long as a folder path may be (2,032 characters), without a
+// blank, or with blanks where the box can break it.
+std::wstring LongPath(const wchar_t* folder = L"Folder") {
     std::wstring path = L"C:";
-    while (path.size() + 11 <= 2032) path += L"\\Folder" + std::to_wstring(100 + path.size() % 900);
+    const std::wstring name = folder;
+    while (path.size() + name.size() + 4 <= 2032) path += L"\\" + name + std::to_wstring(100 + path.size() % 900);
     return path;
 }
 
@@ -367,6 +369,8 @@ TEST(WindowLayout, MessageBoxesFitWhateverThePath) {
         {"record left", msg::UnlockedRecordLeft(path + L"\\dat.ini", reason), msg::kCaption, MB_ICONWARNING},
         {"locked folder missing", msg::LockedFolderMissing(path + L"."), msg::kCaption, MB_ICONWARNING},
         {"unable to write", msg::platform::UnableToWrite(path + L"\\dat.ini", reason), msg::kTitle, MB_ICONERROR},
+        {"locked folder missing, blanks in the path", msg::LockedFolderMissing(LongPath(L"My Folder ") + L"."),
+         msg::kCaption, MB_ICONWARNING},
         {"name taken", L"无法加密文件夹“" + path + L"”：" + SystemErrorText(ERROR_ALREADY_EXISTS) +
                            L"\n文件夹没有加密，保持原名，其中的 dat.ini 已恢复原状。",
          msg::kTitle, MB_ICONERROR},

@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <climits>
 #include <string_view>
 
 namespace {
@@ -63,11 +64,16 @@ std::wstring FitToWorkArea(const std::wstring& text, HWND owner) {
     };
     const RECT& work = monitor.rcWork;
     const int lineHeight = std::max<int>(line.tmHeight, 1);
-    // A text the box can break where it needs is left as it is: only a run
-    // it cannot break (a path without blanks) could make it too wide.
+    // A text the box can break where it needs is left as it is: one that is
+    // neither too wide (a run it cannot break, such as a path without
+    // blanks) nor, broken to the frame, too tall.
     const int maxWidth = std::min<int>(frameWidth, (work.right - work.left) / 2);
-    const bool fits = WidestUnbreakableRun(text, measure) <= (work.right - work.left) / 2;
     const int maxLines = (work.bottom - work.top - GetSystemMetrics(SM_CYCAPTION) - 8 * lineHeight) / lineHeight;
+    bool fits = WidestUnbreakableRun(text, measure) <= (work.right - work.left) / 2;
+    if (fits) {
+        const std::wstring broken = FitMessageText(text, measure, maxWidth, INT_MAX);
+        fits = std::count(broken.begin(), broken.end(), L'\n') < maxLines;
+    }
     std::wstring fitted = fits ? text : FitMessageText(text, measure, maxWidth, maxLines);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
