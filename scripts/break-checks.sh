@@ -61,6 +61,7 @@ shell=tests/win/shell_tests.exe
 platform=tests/win/platform_tests.exe
 planted=tests/e2e/planted_library_tests.exe
 lock=tests/win/lock_tests.exe
+layout=tests/win/layout_tests.exe
 
 # The error boundary.
 row src/platform/ui/Application.cpp '        handler();
@@ -163,6 +164,15 @@ row src/app/WinMain.cpp '    RestrictLibrarySearchToSystemFolder();' '' \
     planted_library_tests $planted 'PlantedLibrary.TheRunningProgramSearchesTheSystemFolderOnly'
 row src/platform/SystemLibrary.cpp 'LoadLibraryExW(fileName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)' \
     'LoadLibraryExW(fileName, nullptr, 0)' platform_tests $platform 'SystemLibraryTest.*'
+
+# What the user reads: a message box naming a long path without blanks laid
+# out to fit the screen; the link line's colour where blue cannot be read.
+# (The box too tall for a long path with blanks shows only at larger DPI:
+# the configurations of layout_tests hold it.)
+row src/platform/ui/Application.cpp 'std::wstring fitted = fits ? text :' 'std::wstring fitted = true ? text :' \
+    layout_tests $layout 'WindowLayout.MessageBoxesFitWhateverThePath'
+row src/platform/ui/Controls.cpp '{ToRgb(FontColor), ToRgb(GetSysColor(COLOR_HOTLIGHT)), text}' '{ToRgb(FontColor)}' \
+    layout_tests $layout 'WindowLayout.LinkLineCanBeReadOnEveryScheme'
 
 cmake --build "$build" >/dev/null 2>&1 || true  # back to the code as it is
 exit $failed
