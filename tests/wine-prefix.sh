@@ -17,11 +17,16 @@ setup)
     wine regedit "$here/wine-settings.reg"
     wineserver -w
     # Wine links the profile's Desktop, Documents, Downloads, Music, Pictures
-    # and Videos to this machine's home folder, a way out of the prefix: each
-    # becomes a real, empty folder before any test writes there.
-    find "$prefix/drive_c/users" -mindepth 2 -maxdepth 2 -type l | while IFS= read -r link; do
-        rm "$link"
-        mkdir "$link"
+    # and Videos, and deeper down the Templates folder, to this machine's home
+    # folder: ways out of the prefix. Every link in the profiles that leads
+    # out of the prefix becomes a real, empty folder before any test writes
+    # there (deepest first, so that no link is followed).
+    real_prefix=$(realpath "$prefix")
+    find "$prefix/drive_c/users" -depth -type l | while IFS= read -r link; do
+        case $(realpath -m "$link") in
+        "$real_prefix"/*) ;;
+        *) rm "$link"; mkdir "$link" ;;
+        esac
     done
     echo "wine prefix ready: $prefix"
     ;;
