@@ -13,6 +13,7 @@
 #include "cipher/DES.h"
 #include "e2e/Driving.h"  // <windows.h> first
 #include "e2e/Disk.h"
+#include "core/MessageCatalog.h"
 #include "e2e/Program.h"
 #include "platform/UniqueHandle.h"
 #include "win/TestFolders.h"
@@ -286,6 +287,14 @@ std::wstring Replaced(std::wstring text, const std::wstring& what, const std::ws
     return text;
 }
 
+// Whether the program's box is one of the catalog, so that the user guide
+// explains it (its icon cannot be read from another process).
+bool InCatalog(const SeenMessageBox& box) {
+    for (const BoxIcon icon : {BoxIcon::Information, BoxIcon::Warning, BoxIcon::Error})
+        if (FindInCatalog(box.text, box.caption, icon)) return true;
+    return false;
+}
+
 // Whether text is pattern, where "*" in pattern stands for any text.
 bool Matches(std::wstring_view text, std::wstring_view pattern) {
     std::size_t t = 0, p = 0, star = std::wstring_view::npos, resume = 0;
@@ -453,6 +462,7 @@ TEST_P(FailureTable, ClearMessageAndAWholeFolder) {
 
     const std::wstring expected = Replaced(row.message, L"{A}", argument);
     EXPECT_EQ(Utf8(row.caption), Utf8(box.caption));
+    EXPECT_TRUE(InCatalog(box)) << "a box the catalog (and the guide) does not know: " << Utf8(box.text);
     EXPECT_TRUE(Matches(box.text, expected)) << "shown:    " << Utf8(box.text) << "\nexpected: " << Utf8(expected);
     if (row.outcome == Outcome::Unchanged) {
         EXPECT_TRUE(box.text != kLocked && box.text != kUnlocked) << "success claimed: " << Utf8(box.text);
@@ -754,6 +764,7 @@ TEST_P(NameTable, ClearMessageAndTheFoldersOwnName) {
     const std::wstring expected =
         Replaced(Replaced(row.message, L"{A}", argument), L"{R}", row.arg == NameArg::Link ? kLinkTarget : L"");
     EXPECT_EQ(Utf8(row.caption), Utf8(box.caption));
+    EXPECT_TRUE(InCatalog(box)) << "a box the catalog (and the guide) does not know: " << Utf8(box.text);
     EXPECT_TRUE(Matches(box.text, expected)) << "shown:    " << Utf8(box.text) << "\nexpected: " << Utf8(expected);
 
     // The folder under its own name, exact in case and long form; all else
@@ -1042,6 +1053,7 @@ TEST_P(RecordTable, MessageFolderRecordAndEverythingElse) {
     }
 
     EXPECT_EQ(Utf8(row.caption), Utf8(box.caption));
+    EXPECT_TRUE(InCatalog(box)) << "a box the catalog (and the guide) does not know: " << Utf8(box.text);
     const std::wstring pattern = Replaced(row.message, L"{F}", folder_);
     bool matched = false;
     for (const DWORD reason : row.reasons) {
