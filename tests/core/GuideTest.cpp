@@ -4,7 +4,8 @@
 // every message the guide quotes is a box the program can show. A changed
 // text fails here until the guide follows.
 //
-// The guide quotes a message in an element of class "msg"; in a table row,
+// The guide quotes a message in an element of class "msg" (a table cell, or
+// a span in the text, which must hold the whole message); in a table row,
 // the cell of class "box" beside it holds the caption, a <br> and the icon's
 // name, and the row's class "cmdline" marks a box only a command line leads
 // to. Inside a quoted message <br> is a line break of the message, and a line
