@@ -80,8 +80,27 @@ bool SamePath(std::wstring_view a, std::wstring_view b) {
                                               static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
-// The user's shell folders: a missing one is made again, empty, by
-// Windows and programs, so its locked name could never be unlocked.
+// Whether inner lies below outer, on whole segments (C:\Data\Photos lies
+// below C:\Data, C:\DataX does not), letter case aside.
+bool Below(std::wstring_view inner, std::wstring_view outer) {
+    while (!outer.empty() && (outer.back() == L'\\' || outer.back() == L'/')) outer.remove_suffix(1);
+    return !outer.empty() && inner.size() > outer.size() + 1 && inner[outer.size()] == L'\\' &&
+           SamePath(inner.substr(0, outer.size()), outer);
+}
+
+// The real path of a folder the system names, in the plain form: links,
+// 8.3 aliases and letter case resolved as for the folder being checked; the
+// name as given when it cannot be opened.
+std::wstring RealOrGiven(const std::wstring& path) {
+    if (path.empty()) return path;
+    const std::wstring real = RealPathOf(ExtendedPath(path));
+    return real.empty() ? path : real;
+}
+
+// The user's shell folders and those that Windows keeps for every user: a
+// missing one is made again, empty, by Windows and programs, so its locked
+// name could never be unlocked; and a folder holding one would find the
+// missing one made again below its plain name.
 struct KnownFolder {
     GUID id;  // KNOWNFOLDERID
     const wchar_t* name;
@@ -104,6 +123,21 @@ constexpr KnownFolder kKnownFolders[] = {
     {{0xA52BBA46, 0xE9E1, 0x435F, {0xB3, 0xD9, 0x28, 0xDA, 0xA6, 0x48, 0xC0, 0xF6}}, msg::lock::kOneDriveName},
     {{0x625B53C3, 0xAB48, 0x4EC1, {0xBA, 0x1F, 0xA1, 0xEF, 0x41, 0x46, 0xFC, 0x19}}, msg::lock::kStartMenuName},
     {{0xA63293E8, 0x664E, 0x48DB, {0xA0, 0x79, 0xDF, 0x75, 0x9E, 0x05, 0x09, 0xF7}}, msg::lock::kTemplatesName},
+    {{0xA520A1A4, 0x1780, 0x4FF6, {0xBD, 0x18, 0x16, 0x73, 0x43, 0xC5, 0xAF, 0x16}}, msg::lock::kLocalLowAppDataName},
+    {{0xA77F5D77, 0x2E2B, 0x44C3, {0xA6, 0xA2, 0xAB, 0xA6, 0x01, 0x05, 0x4A, 0x51}}, msg::lock::kProgramsName},
+    {{0xB97D20BB, 0xF46A, 0x4C97, {0xBA, 0x10, 0x5E, 0x36, 0x08, 0x43, 0x08, 0x54}}, msg::lock::kStartupName},
+    {{0x8983036C, 0x27C0, 0x404B, {0x8F, 0x08, 0x10, 0x2D, 0x10, 0xDC, 0xFD, 0x74}}, msg::lock::kSendToName},
+    {{0xAE50C081, 0xEBD2, 0x438A, {0x86, 0x55, 0x8A, 0x09, 0x2E, 0x34, 0x98, 0x7A}}, msg::lock::kRecentName},
+    {{0xC4AA340D, 0xF20F, 0x4863, {0xAF, 0xEF, 0xF8, 0x7E, 0xF2, 0xE6, 0xBA, 0x25}}, msg::lock::kPublicDesktopName},
+    {{0xED4824AF, 0xDCE4, 0x45A8, {0x81, 0xE2, 0xFC, 0x79, 0x65, 0x08, 0x36, 0x34}}, msg::lock::kPublicDocumentsName},
+    {{0x3D644C9B, 0x1FB8, 0x4F30, {0x9B, 0x45, 0xF6, 0x70, 0x23, 0x5F, 0x79, 0xC0}}, msg::lock::kPublicDownloadsName},
+    {{0x3214FAB5, 0x9757, 0x4298, {0xBB, 0x61, 0x92, 0xA9, 0xDE, 0xAA, 0x44, 0xFF}}, msg::lock::kPublicMusicName},
+    {{0xB6EBFB86, 0x6907, 0x413C, {0x9A, 0xF7, 0x4F, 0xC2, 0xAB, 0xF0, 0x7C, 0xC5}}, msg::lock::kPublicPicturesName},
+    {{0x2400183A, 0x6185, 0x49FB, {0xA2, 0xD8, 0x4A, 0x39, 0x2A, 0x60, 0x2B, 0xA3}}, msg::lock::kPublicVideosName},
+    {{0xA4115719, 0xD62E, 0x491D, {0xAA, 0x7C, 0xE7, 0x4B, 0x8B, 0xE3, 0xB0, 0x67}}, msg::lock::kCommonStartMenuName},
+    {{0x0139D44E, 0x6AFE, 0x49F2, {0x86, 0x90, 0x3D, 0xAF, 0xCA, 0xE6, 0xFF, 0xB8}}, msg::lock::kCommonProgramsName},
+    {{0x82A5EA35, 0xD9CD, 0x47C5, {0x96, 0x29, 0xE1, 0x5D, 0x2F, 0x71, 0x4E, 0x6E}}, msg::lock::kCommonStartupName},
+    {{0xB94237E7, 0x57AC, 0x4347, {0x91, 0x51, 0xB0, 0x8C, 0x6C, 0x32, 0xD1, 0xF7}}, msg::lock::kCommonTemplatesName},
 };
 
 }  // namespace
@@ -139,30 +173,48 @@ std::wstring RealPathOf(const std::wstring& path) {
     return final.empty() ? final : UsualPath(final);
 }
 
-std::optional<std::wstring> ShellFolderName(const FolderId& id) {
+std::optional<ShellFolderHit> ShellFolderOf(const std::wstring& realPath) {
     // shell32 is loaded here, by the first lock that needs it, not at every
     // start of the program; from the system folder only.
     static const HMODULE shell = LoadSystemLibrary(L"shell32.dll");
     static const HMODULE ole = LoadSystemLibrary(L"ole32.dll");
-    if (!shell || !ole) return std::nullopt;
+    std::optional<ShellFolderHit> holds;
+    const auto check = [&](const std::wstring& knownPath, const wchar_t* name) {
+        const std::wstring known = RealOrGiven(knownPath);
+        if (known.empty()) return false;
+        if (SamePath(realPath, known)) return true;
+        if (!holds && Below(known, realPath)) holds = ShellFolderHit{name, true};
+        return false;
+    };
+    // The temporary folder: programs make it again at once when it is gone.
+    // Checked last, so that a folder holding it and a shell folder (Local
+    // holds Temp) is named after the shell folder.
+    const auto checkTemp = [&]() -> std::optional<ShellFolderHit> {
+        wchar_t temp[MAX_PATH + 1] = {};
+        const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+        if (n > 0 && n <= MAX_PATH && check(temp, msg::lock::kTempName)) {
+            return ShellFolderHit{msg::lock::kTempName, false};
+        }
+        return holds;
+    };
+    if (!shell || !ole) return checkTemp();
     using GetKnownFolderPathFn = HRESULT(WINAPI*)(const GUID&, DWORD, HANDLE, PWSTR*);
     using FreeFn = void(WINAPI*)(void*);
     const auto getPath = reinterpret_cast<GetKnownFolderPathFn>(
         reinterpret_cast<void (*)()>(GetProcAddress(shell, "SHGetKnownFolderPath")));
     const auto freeMemory =
         reinterpret_cast<FreeFn>(reinterpret_cast<void (*)()>(GetProcAddress(ole, "CoTaskMemFree")));
-    if (!getPath || !freeMemory) return std::nullopt;
+    if (!getPath || !freeMemory) return checkTemp();
     for (const KnownFolder& known : kKnownFolders) {
         PWSTR path = nullptr;
         // KF_FLAG_DONT_VERIFY: the path the system has for it, without
-        // creating a missing folder; one that does not exist has no identity.
+        // creating a missing folder.
         const HRESULT result = getPath(known.id, 0x00004000 /* KF_FLAG_DONT_VERIFY */, nullptr, &path);
-        std::optional<FolderId> knownId;
-        if (SUCCEEDED(result) && path) knownId = IdOf(ExtendedPath(path));
+        const std::wstring knownPath = SUCCEEDED(result) && path ? std::wstring(path) : std::wstring();
         freeMemory(path);
-        if (knownId == id) return std::wstring(known.name);
+        if (check(knownPath, known.name)) return ShellFolderHit{known.name, false};
     }
-    return std::nullopt;
+    return checkTemp();
 }
 
 std::optional<std::wstring> ProtectedFolderKind(const std::wstring& realPath) {

@@ -65,12 +65,22 @@ std::wstring FinalPathOf(const std::wstring& path);
 // letter case resolved, keeps every path form from getting around the check.
 std::optional<std::wstring> ProtectedFolderKind(const std::wstring& realPath);
 
-// When the folder with this identity is one of the user's shell folders
-// (Desktop, Documents, Downloads, ...), its name as Windows shows it. The
-// folders are found where the system says they are (SHGetKnownFolderPath),
-// so a moved folder is found in its new place; those that do not exist are
-// left out.
-std::optional<std::wstring> ShellFolderName(const FolderId& id);
+// One of the shell folders that the folder at a real path is (holds false)
+// or holds somewhere below it (holds true); name: the shell folder's name as
+// Windows shows it.
+struct ShellFolderHit {
+    std::wstring name;
+    bool holds = false;
+};
+
+// When the folder at realPath (its final path, RealPathOf) is, or holds, one
+// of the user's shell folders (Desktop, Documents, Downloads, AppData, Start
+// Menu, SendTo, ...), those Windows keeps for every user (the Public ones,
+// the common Start Menu) or the temporary folder. The folders are found
+// where the system says they are (SHGetKnownFolderPath, GetTempPathW), so a
+// moved folder is found in its new place, and compared on their real paths,
+// on whole segments.
+std::optional<ShellFolderHit> ShellFolderOf(const std::wstring& realPath);
 
 // Holds, for as long as it lives, the one right of this session's
 // processes to lock or unlock the folder with this identity (a named mutex).

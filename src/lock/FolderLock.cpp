@@ -130,18 +130,17 @@ std::unique_ptr<FolderGuard> TakeFolder(const std::optional<FolderId>& id, const
 
 // Refuses, before anything is written, a folder whose rename would not
 // protect it (a link) or would break Windows, a user's profile or one of
-// the user's shell folders. The checks go by the disk, so that no path
+// the shell folders (being one or holding one). The checks go by the disk, so that no path
 // form gets around them.
-void CheckFolderOnDisk(const std::wstring& given, const FoundFolder& folder, const std::optional<FolderId>& id) {
+void CheckFolderOnDisk(const std::wstring& given, const FoundFolder& folder) {
     const std::wstring real = RealPathOf(folder.extended);
     if (folder.entry.IsLink()) Fail(text::CannotLock(given) + text::Link(real));
     if (const std::optional<std::wstring> kind = ProtectedFolderKind(real.empty() ? folder.usual : real)) {
         Fail(text::CannotLock(given) + text::ProtectedFolder(*kind));
     }
-    if (id) {
-        if (const std::optional<std::wstring> name = ShellFolderName(*id)) {
-            Fail(text::CannotLock(given) + text::ShellFolder(*name));
-        }
+    if (const std::optional<ShellFolderHit> shell = ShellFolderOf(real.empty() ? folder.usual : real)) {
+        Fail(text::CannotLock(given) +
+             (shell->holds ? text::HoldsShellFolder(shell->name) : text::ShellFolder(shell->name)));
     }
 }
 
@@ -187,7 +186,7 @@ LockResult LockFolder(const std::wstring& folderPath, const std::string& passwor
     // name or of a name ending in a blank gets no further than that name.
     CheckLockable(folderPath, folder.usual);
     const std::optional<FolderId> id = IdOf(folder.extended);
-    CheckFolderOnDisk(folderPath, folder, id);
+    CheckFolderOnDisk(folderPath, folder);
     const std::wstring what = text::CannotLockFolder(folderPath);
     const std::unique_ptr<FolderGuard> guard = TakeFolder(id, what);
 

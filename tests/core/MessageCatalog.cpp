@@ -96,6 +96,7 @@ std::vector<CatalogBox> MessageCatalog() {
         Error(lock::CannotLock(P) + lock::ProtectedFolder(lock::kUsersKind)),
         Error(lock::CannotLock(P) + lock::ProtectedFolder(lock::kProfileKind)),
         Error(lock::CannotLock(P) + lock::ShellFolder(P)),
+        Error(lock::CannotLock(P) + lock::HoldsShellFolder(P)),
         Error(lock::CannotLockFolder(P) + lock::kBusy),
         // Locking: the record or the rename failed.
         Error(platform::UnableToWrite(L"…\\dat.ini", P)),

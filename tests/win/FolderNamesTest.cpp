@@ -370,6 +370,59 @@ TEST_F(FolderNamesTest, TheUsersShellFoldersAreRefused) {
     RemoveTree(inside);
 }
 
+// A shell folder that the test above does not try, and folders that hold
+// one: renamed, the one inside is made again below the plain name (Wine
+// makes AppData\Roaming and \Local again at once), and the unlock finds
+// that name taken. Folders missing from the prefix are made: the system
+// names them all the same.
+TEST_F(FolderNamesTest, FoldersThatAreOrHoldShellFoldersAreRefused) {
+    const std::wstring appData = Environment(L"APPDATA");
+    const std::wstring appDataRoot = appData.substr(0, appData.rfind(L'\\'));
+    const std::wstring publicFolder = Environment(L"PUBLIC");
+    wchar_t tempBuffer[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, tempBuffer);
+    std::wstring temp = tempBuffer;
+    if (temp.ends_with(L'\\')) temp.pop_back();
+    ASSERT_FALSE(appData.empty());
+    ASSERT_FALSE(publicFolder.empty());
+    namespace text = msg::lock;
+    const std::wstring windowsRoaming = appData + L"\\Microsoft\\Windows";
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {appDataRoot, text::HoldsShellFolder(text::kRoamingAppDataName)},
+        {appDataRoot + L"\\LocalLow", text::ShellFolder(text::kLocalLowAppDataName)},
+        {appData + L"\\Microsoft", text::HoldsShellFolder(text::kStartMenuName)},
+        {windowsRoaming + L"\\Start Menu\\Programs", text::ShellFolder(text::kProgramsName)},
+        {windowsRoaming + L"\\SendTo", text::ShellFolder(text::kSendToName)},
+        {publicFolder + L"\\Desktop", text::ShellFolder(text::kPublicDesktopName)},
+        {temp, text::ShellFolder(text::kTempName)},
+    };
+    std::vector<std::wstring> made;
+    for (const auto& [path, says] : cases) {
+        SCOPED_TRACE(WideToUtf8(path));
+        if (!IsDirectory(path)) {
+            MakeDir(path);
+            made.push_back(path);
+        }
+        const bool recordBefore = Exists(path + L"\\dat.ini");
+        const std::wstring error = ErrorOf([&] { LockFolder(path, std::string("abc")); });
+        EXPECT_EQ(msg::lock::CannotLock(path) + says, error);
+        EXPECT_TRUE(IsDirectory(path)) << "still there under its name";
+        EXPECT_FALSE(Exists(path + L"."));
+        EXPECT_EQ(recordBefore, Exists(path + L"\\dat.ini"));
+        if (!IsDirectory(path) && IsDirectory(path + L".")) {
+            MoveFileW(Extended(path + L".").c_str(), Extended(path).c_str());
+        }
+    }
+    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDirectoryW(Extended(*it).c_str());
+    // A folder beside them whose name only starts like one of theirs is an
+    // ordinary folder.
+    const std::wstring beside = appDataRoot + L"X" + std::to_wstring(GetCurrentProcessId());
+    MakeDir(beside);
+    EXPECT_EQ(L"", ErrorOf([&] { LockFolder(beside, std::string("abc")); }));
+    if (IsDirectory(beside + L".")) UnlockFolder(beside + L".", std::string("abc"));
+    RemoveTree(beside);
+}
+
 // A link: its rename would leave the folder it leads to open under its own
 // name. The test run makes the link beforehand where the system cannot
 // (tests/e2e: a Unix symbolic link in Wine's drive C); without one the test

@@ -65,6 +65,14 @@ inline std::wstring ShellFolder(std::wstring_view name) {
            L"没有做任何改动。";
 }
 
+// A folder that holds one of them somewhere below it: renamed, the one inside
+// would be made again below the plain name, which the unlock then finds taken.
+inline std::wstring HoldsShellFolder(std::wstring_view name) {
+    return L"这个文件夹里有用户的“" + std::wstring(name) +
+           L"”文件夹。加密后 Windows 和其他程序会在原处重新建立它，之后就无法解密，所以不能加密。"
+           L"没有做任何改动。";
+}
+
 // The shell folders by the names Windows shows them under.
 constexpr wchar_t kDesktopName[] = L"桌面";
 constexpr wchar_t kDocumentsName[] = L"文档";
@@ -82,6 +90,22 @@ constexpr wchar_t kSearchesName[] = L"搜索";
 constexpr wchar_t kOneDriveName[] = L"OneDrive";
 constexpr wchar_t kStartMenuName[] = L"「开始」菜单";
 constexpr wchar_t kTemplatesName[] = L"模板";
+constexpr wchar_t kLocalLowAppDataName[] = L"低权限应用数据（AppData\\LocalLow）";
+constexpr wchar_t kProgramsName[] = L"「开始」菜单的程序";
+constexpr wchar_t kStartupName[] = L"启动";
+constexpr wchar_t kSendToName[] = L"发送到（SendTo）";
+constexpr wchar_t kRecentName[] = L"最近使用的项目";
+constexpr wchar_t kTempName[] = L"临时文件（Temp）";
+constexpr wchar_t kPublicDesktopName[] = L"公用桌面";
+constexpr wchar_t kPublicDocumentsName[] = L"公用文档";
+constexpr wchar_t kPublicDownloadsName[] = L"公用下载";
+constexpr wchar_t kPublicMusicName[] = L"公用音乐";
+constexpr wchar_t kPublicPicturesName[] = L"公用图片";
+constexpr wchar_t kPublicVideosName[] = L"公用视频";
+constexpr wchar_t kCommonStartMenuName[] = L"所有用户的「开始」菜单";
+constexpr wchar_t kCommonProgramsName[] = L"所有用户的「开始」菜单的程序";
+constexpr wchar_t kCommonStartupName[] = L"所有用户的启动";
+constexpr wchar_t kCommonTemplatesName[] = L"所有用户的模板";
 
 constexpr wchar_t kBusy[] = L"另一个加密或解密正在处理这个文件夹，请稍后再试。没有做任何改动。";
 
