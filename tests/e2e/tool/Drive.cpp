@@ -99,6 +99,8 @@ double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+constexpr DWORD kSettleMs = 300;
+
 // Start-up as the user sees it: from CreateProcess until a window of the
 // program is visible and the program waits for input. Programs take turns,
 // so that a slow phase of the machine hits all of them alike.
@@ -128,6 +130,10 @@ int BenchStartup(int runs, const std::vector<std::wstring>& exes) {
                 peak[i] = std::max(peak[i], memory.PeakWorkingSetSize);
             PostMessageW(window, WM_CLOSE, 0, 0);
             app.WaitForExit();
+            // Wine goes on tidying up after a process has ended (its windows
+            // on the X server, the server's records): the next start waits
+            // for that, so that it does not share the processors with it.
+            Sleep(kSettleMs);
         }
     }
     // The q-quantile, interpolated between the two nearest values (q = 0.5:
