@@ -44,7 +44,10 @@ if [ -z "${DISPLAY:-}" ]; then
     trap 'xvfb_stop; rm -rf "$xvfb_dir"' EXIT
     xvfb_start "$xvfb_dir" 1280x1024
 fi
-ctest --test-dir build/windows -j "$jobs"
+# A Wine test process has been seen, rarely and only on a loaded machine, to
+# print that all its tests passed and then not exit until CTest's timeout: a
+# test that times out runs once more (one that fails does not).
+ctest --test-dir build/windows -j "$jobs" --repeat after-timeout:2
 
 step "reproducible release: two builds of the last commit compared"
 scripts/check-reproducible.sh
