@@ -4,9 +4,8 @@
 #   start-up  from CreateProcess until the window is visible and the program
 #             waits for input, folderlock.exe next to two plain Win32 programs,
 #             taking turns under the same Wine (RUNS rounds, each program once
-#             a round: the median and the quartiles of each, and the ratios):
-#             each start 0.3 s after the last program ended;
-#             one that builds the same two windows and 13 controls with the
+#             a round, each start 0.3 s after the last program ended: the
+#             median and the quartiles of each, and the ratios): one that builds the same two windows and 13 controls with the
 #             same icon and manifest and nothing else
 #             (bench/PlainWindows.cpp), and one that only opens a
 #             window (bench/MinimalWindow.cpp); the ratio to the first
