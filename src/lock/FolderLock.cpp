@@ -120,6 +120,50 @@ std::optional<FoundFolder> Find(const std::wstring& extendedPath) {
     return found;
 }
 
+// Whether one of the folders above the entry that extendedPath names has a
+// name ending in "." or a blank, as the disk lists it (an 8.3 alias or a
+// \\?\ path can reach such a folder, whose name the usual path forms drop).
+bool ParentEndsInDotOrBlank(const std::wstring& extendedPath) {
+    // The segments after the prefix and the drive or share (\\?\C:\,
+    // \\?\UNC\server\share\): each name a folder.
+    std::size_t start = extendedPath.find(L'\\', 4);
+    if (extendedPath.starts_with(L"\\\\?\\UNC\\")) {
+        start = extendedPath.find(L'\\', 8);
+        if (start != std::wstring::npos) start = extendedPath.find(L'\\', start + 1);
+    }
+    const std::size_t last = extendedPath.rfind(L'\\');
+    for (std::size_t end = start == std::wstring::npos ? last : extendedPath.find(L'\\', start + 1);
+         end != std::wstring::npos && end <= last && start != std::wstring::npos;
+         end = extendedPath.find(L'\\', end + 1)) {
+        const std::optional<FolderEntry> entry = FindEntry(extendedPath.substr(0, end));
+        if (entry && (entry->name.ends_with(L'.') || entry->name.ends_with(L' '))) return true;
+        if (end == last) break;
+    }
+    return false;
+}
+
+// Refuses a folder found on disk that is not the folder the path names. The
+// path found is its parent's final path joined with the entry's name, and
+// some systems (Wine among them) drop a final "." from a segment of a final
+// path: through an 8.3 alias or a \\?\ path of a locked parent, the path
+// found leads to its plain twin, or nowhere. Both are opened and compared
+// by identity; found is the identity of the folder found, at foundExtended.
+// Only proof refuses: two folders that open and differ, or a path found that
+// does not exist while the path named opens. An open that fails for another
+// reason (the folder in use, the disk gone) proves nothing, and the steps
+// that follow report their own failures.
+void CheckFoundIsNamed(const std::wstring& refusal, const std::wstring& namedExtended,
+                       const std::wstring& foundExtended, const std::optional<FolderId>& found) {
+    const std::optional<FolderId> named = IdOf(namedExtended);
+    if (!named || named == found) return;
+    if (!found) {
+        if (GetFileAttributesW(foundExtended.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return;
+    }
+    Fail(refusal + (ParentEndsInDotOrBlank(namedExtended) ? text::kParentDotOrBlank : text::kFoundAnotherFolder));
+}
+
 // The one right to act on the folder, or a refusal when another lock or
 // unlock of it is running.
 std::unique_ptr<FolderGuard> TakeFolder(const std::optional<FolderId>& id, const std::wstring& what) {
@@ -172,7 +216,8 @@ LockResult LockFolder(const std::wstring& folderPath, const std::wstring& passwo
 LockResult LockFolder(const std::wstring& folderPath, const std::string& password) {
     CheckLockable(folderPath, folderPath);
     const std::string value = DesEncryptHex(password, RecordKey);
-    const std::optional<FoundFolder> found = Find(ExtendedPath(folderPath));
+    const std::wstring named = ExtendedPath(folderPath);
+    const std::optional<FoundFolder> found = Find(named);
     if (!found) {
         // No folder of that name: the record write says what is wrong, in
         // the words it always used ("Unable to write to ..."). A folder
@@ -184,8 +229,9 @@ LockResult LockFolder(const std::wstring& folderPath, const std::string& passwor
     const FoundFolder& folder = *found;
     // The name found on disk, not the one typed: an 8.3 alias of a locked
     // name or of a name ending in a blank gets no further than that name.
-    CheckLockable(folderPath, folder.usual);
     const std::optional<FolderId> id = IdOf(folder.extended);
+    CheckFoundIsNamed(text::CannotLock(folderPath), named, folder.extended, id);
+    CheckLockable(folderPath, folder.usual);
     CheckFolderOnDisk(folderPath, folder);
     const std::wstring what = text::CannotLockFolder(folderPath);
     const std::unique_ptr<FolderGuard> guard = TakeFolder(id, what);
@@ -233,13 +279,15 @@ LockResult UnlockFolder(const std::wstring& lockedPath, const std::string& passw
     CheckUnlockable(lockedPath, lockedPath);
     // The extended form of the typed plain path, then the final "." that
     // making a path full would drop.
-    const std::optional<FoundFolder> found = Find(ExtendedPath(PlainPath(lockedPath)) + L".");
+    const std::wstring named = ExtendedPath(PlainPath(lockedPath)) + L".";
+    const std::optional<FoundFolder> found = Find(named);
     if (!found || !found->entry.name.ends_with(L'.')) {
         return {LockOutcome::LockedFolderMissing, lockedPath, {}, 0};
     }
     const FoundFolder& folder = *found;
-    CheckUnlockable(lockedPath, folder.usual);
     const std::optional<FolderId> id = IdOf(folder.extended);
+    CheckFoundIsNamed(text::CannotUnlock(lockedPath), named, folder.extended, id);
+    CheckUnlockable(lockedPath, folder.usual);
     const std::wstring what = text::CannotUnlockFolder(lockedPath);
     const std::unique_ptr<FolderGuard> guard = TakeFolder(id, what);
 

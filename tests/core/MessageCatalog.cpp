@@ -87,6 +87,7 @@ std::vector<CatalogBox> MessageCatalog() {
         Error(lock::CannotLock(P) + lock::kNoName, kCommandLine),
         Error(lock::CannotLock(P) + lock::kTrailingDotOrBlank),
         Error(lock::CannotLock(P) + lock::kParentDotOrBlank, kCommandLine),
+        Error(lock::CannotLock(P) + lock::kFoundAnotherFolder),
         Error(lock::CannotLock(P) + lock::kReservedNameLock),
         Error(lock::CannotLock(P) + lock::Link(P)),
         Error(lock::CannotLock(P) + lock::Link(L"")),
@@ -109,6 +110,7 @@ std::vector<CatalogBox> MessageCatalog() {
         Error(lock::CannotUnlock(P) + lock::kNotLockedPath, kCommandLine),
         Error(lock::CannotUnlock(P) + lock::kLockedNameDotOrBlank),
         Error(lock::CannotUnlock(P) + lock::kParentDotOrBlank, kCommandLine),
+        Error(lock::CannotUnlock(P) + lock::kFoundAnotherFolder),
         Error(lock::CannotUnlock(P) + lock::kReservedNameUnlock),
         Error(lock::CannotUnlock(P) + lock::kBusy),
         // Unlocking: the record cannot be read, or the rename failed.

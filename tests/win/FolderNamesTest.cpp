@@ -195,6 +195,49 @@ TEST_F(FolderNamesTest, PathsThatReachAnotherFolderOrADeviceAreRefused) {
     }
 }
 
+// A folder inside a locked folder, named through the locked folder's 8.3
+// alias or a \\?\ path: the path the system gives back for the parent may
+// lack its final "." (Wine drops it), and so lead to the plain twin beside
+// it, or nowhere. Neither may be locked or unlocked in its place.
+TEST_F(FolderNamesTest, AFolderInsideALockedFolderIsNotTakenForItsTwin) {
+    const std::wstring outer = root_ + L"\\Outer Long Name";
+    for (const bool twin : {true, false}) {
+        SCOPED_TRACE(twin ? "with a plain twin" : "without a twin");
+        MakeDir(outer + L".");
+        MakeDir(outer + L".\\Inner");
+        MakeDir(outer + L".\\Locked Inner.");
+        WriteBytes(outer + L".\\Locked Inner.\\dat.ini", "[111]\r\nkey=84FAABF62CFF447E\r\n");
+        if (twin) {
+            MakeDir(outer);
+            MakeDir(outer + L"\\Inner");
+            MakeDir(outer + L"\\Locked Inner.");
+            WriteBytes(outer + L"\\Locked Inner.\\dat.ini", "[111]\r\nkey=84FAABF62CFF447E\r\n");
+        }
+        const std::wstring alias = ShortName(outer + L".");
+        ASSERT_FALSE(alias.empty()) << "no 8.3 alias: the case cannot be tried";
+        const std::wstring throughAlias = root_ + L"\\" + alias;
+        const std::wstring extended = L"\\\\?\\" + outer + L".";
+        const Tree before = TreeOf(root_);
+        const std::pair<std::wstring, bool> cases[] = {
+            {throughAlias + L"\\Inner", false},
+            {extended + L"\\Inner", false},
+            {throughAlias + L"\\Locked Inner.", true},
+            {extended + L"\\Locked Inner.", true},
+        };
+        for (const auto& [path, unlock] : cases) {
+            SCOPED_TRACE(WideToUtf8(path));
+            const std::wstring error = unlock ? ErrorOf([&] { UnlockFolder(path, std::string("abc")); })
+                                              : ErrorOf([&] { LockFolder(path, std::string("abc")); });
+            EXPECT_EQ((unlock ? msg::lock::CannotUnlock(path) : msg::lock::CannotLock(path)) +
+                          msg::lock::kParentDotOrBlank,
+                      error);
+            EXPECT_TRUE(before == TreeOf(root_)) << "something was touched";
+        }
+        RemoveTree(outer + L".");
+        if (twin) RemoveTree(outer);
+    }
+}
+
 // The folders whose rename breaks Windows or a profile, reached the way a
 // user may type them: other case, the 8.3 alias, through ".." .
 TEST_F(FolderNamesTest, SystemAndProfileFoldersAreRefused) {

@@ -31,6 +31,11 @@ constexpr wchar_t kInvalidPath[] = L"路径无效。没有做任何改动。";
 constexpr wchar_t kTrailingDotOrBlank[] = L"文件夹名以“.”或空格结尾，加密后无法恢复。没有做任何改动。";
 constexpr wchar_t kParentDotOrBlank[] =
     L"路径中有一级文件夹名以“.”或空格结尾，Windows 会把它读成另一个文件夹。没有做任何改动。";
+// The folder found on disk through the path is not the one the path names
+// (it was renamed or moved just now, or the system gave a path that leads
+// elsewhere).
+constexpr wchar_t kFoundAnotherFolder[] =
+    L"按这个路径在磁盘上找到的是另一个文件夹（它可能刚被改名或移动），为免改错文件夹，没有做任何改动。";
 constexpr wchar_t kReservedNameLock[] = L"这是 Windows 保留的设备名，不能加密。没有做任何改动。";
 constexpr wchar_t kReservedNameUnlock[] = L"这是 Windows 保留的设备名，不能解密。没有做任何改动。";
 constexpr wchar_t kNotLockedPath[] =
