@@ -34,19 +34,23 @@ using msg::lock::kUsersKind;
 
 // Where the system says its folders are: an environment variable, or (for
 // the Windows folder and the Users folder) "" and a call of its own.
+// insideKind: what a folder anywhere below it is, for the folders whose
+// every folder belongs to Windows or to installed programs (they break
+// when one vanishes); nullptr where a folder below is the user's own.
 struct ProtectedSource {
     const wchar_t* variable;
     const wchar_t* kind;
+    const wchar_t* insideKind;
 };
 
 constexpr ProtectedSource kProtectedSources[] = {
-    {L"", msg::lock::kWindowsKind},
-    {L"ProgramFiles", msg::lock::kProgramFilesKind},
-    {L"ProgramFiles(x86)", msg::lock::kProgramFilesKind},
-    {L"ProgramData", msg::lock::kProgramDataKind},
-    {L"USERPROFILE", kProfileKind},
-    {L"PUBLIC", kProfileKind},
-    {L"", kUsersKind},
+    {L"", msg::lock::kWindowsKind, msg::lock::kInWindowsKind},
+    {L"ProgramFiles", msg::lock::kProgramFilesKind, msg::lock::kInProgramFilesKind},
+    {L"ProgramFiles(x86)", msg::lock::kProgramFilesKind, msg::lock::kInProgramFilesKind},
+    {L"ProgramData", msg::lock::kProgramDataKind, msg::lock::kInProgramDataKind},
+    {L"USERPROFILE", kProfileKind, nullptr},
+    {L"PUBLIC", kProfileKind, nullptr},
+    {L"", kUsersKind, nullptr},
 };
 
 // The folder of one source, "" when the system names none.
@@ -88,13 +92,26 @@ bool Below(std::wstring_view inner, std::wstring_view outer) {
            SamePath(inner.substr(0, outer.size()), outer);
 }
 
-// The real path of a folder the system names, in the plain form: links,
-// 8.3 aliases and letter case resolved as for the folder being checked; the
-// name as given when it cannot be opened.
+// The real path of a folder the system names, in the plain form, to compare
+// with the final path of the folder being checked (letter case aside): a
+// link is followed, an 8.3 alias made long; the name as given otherwise, or
+// when it does not exist. The folder is opened only when it is a link, so
+// that the dozens of folders checked cost a lookup each, not an open.
 std::wstring RealOrGiven(const std::wstring& path) {
     if (path.empty()) return path;
-    const std::wstring real = RealPathOf(ExtendedPath(path));
-    return real.empty() ? path : real;
+    const std::wstring extended = ExtendedPath(path);
+    const DWORD attributes = GetFileAttributesW(extended.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return path;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        const std::wstring real = RealPathOf(extended);
+        return real.empty() ? path : real;
+    }
+    if (path.find(L'~') == std::wstring::npos) return path;
+    std::wstring longPath(extended.size() + MAX_PATH, L'\0');
+    const DWORD n = GetLongPathNameW(extended.c_str(), longPath.data(), static_cast<DWORD>(longPath.size()));
+    if (n == 0 || n >= longPath.size()) return path;
+    longPath.resize(n);
+    return UsualPath(longPath);
 }
 
 // The user's shell folders and those that Windows keeps for every user: a
@@ -217,12 +234,31 @@ std::optional<ShellFolderHit> ShellFolderOf(const std::wstring& realPath) {
     return checkTemp();
 }
 
+bool HoldsProgram(const std::wstring& realPath) {
+    std::wstring exe(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+        if (n == 0) return false;
+        if (n < exe.size()) {
+            exe.resize(n);
+            break;
+        }
+        if (exe.size() >= 32768) return false;
+        exe.resize(exe.size() * 2);
+    }
+    const std::size_t slash = exe.find_last_of(L'\\');
+    if (slash == std::wstring::npos) return false;
+    const std::wstring folder = RealOrGiven(exe.substr(0, slash));
+    return SamePath(realPath, folder) || Below(folder, realPath);
+}
+
 std::optional<std::wstring> ProtectedFolderKind(const std::wstring& realPath) {
     const std::wstring_view parent = std::wstring_view(realPath).substr(0, realPath.find_last_of(L'\\'));
     std::optional<std::wstring> kind;
     for (const ProtectedSource& source : kProtectedSources) {
-        const std::wstring path = ProtectedPath(source);
+        const std::wstring path = RealOrGiven(ProtectedPath(source));
         if (SamePath(realPath, path)) return std::wstring(source.kind);
+        if (source.insideKind && Below(realPath, path)) kind = source.insideKind;
         // Every folder right in the Users folder is a profile (Public and
         // Default included), whether or not the profile list names it.
         if (source.kind == kUsersKind && SamePath(parent, path)) kind = kProfileKind;

@@ -82,6 +82,11 @@ struct ShellFolderHit {
 // on whole segments.
 std::optional<ShellFolderHit> ShellFolderOf(const std::wstring& realPath);
 
+// Whether the folder at realPath (its final path) is or holds the folder of
+// the running program: locked, it would take the program out of reach of
+// the menu entry that starts it, and with it the way to unlock.
+bool HoldsProgram(const std::wstring& realPath);
+
 // Holds, for as long as it lives, the one right of this session's
 // processes to lock or unlock the folder with this identity (a named mutex).
 // Taken again by the same thread it is granted at once. Busy() when another

@@ -174,7 +174,8 @@ std::unique_ptr<FolderGuard> TakeFolder(const std::optional<FolderId>& id, const
 
 // Refuses, before anything is written, a folder whose rename would not
 // protect it (a link) or would break Windows, a user's profile or one of
-// the shell folders (being one or holding one). The checks go by the disk, so that no path
+// the shell folders (being one or holding one), or would lock the program
+// away from its own menu entry. The checks go by the disk, so that no path
 // form gets around them.
 void CheckFolderOnDisk(const std::wstring& given, const FoundFolder& folder) {
     const std::wstring real = RealPathOf(folder.extended);
@@ -182,6 +183,7 @@ void CheckFolderOnDisk(const std::wstring& given, const FoundFolder& folder) {
     if (const std::optional<std::wstring> kind = ProtectedFolderKind(real.empty() ? folder.usual : real)) {
         Fail(text::CannotLock(given) + text::ProtectedFolder(*kind));
     }
+    if (HoldsProgram(real.empty() ? folder.usual : real)) Fail(text::CannotLock(given) + text::kProgramFolder);
     if (const std::optional<ShellFolderHit> shell = ShellFolderOf(real.empty() ? folder.usual : real)) {
         Fail(text::CannotLock(given) +
              (shell->holds ? text::HoldsShellFolder(shell->name) : text::ShellFolder(shell->name)));

@@ -15,6 +15,7 @@
 #include "e2e/Disk.h"
 #include "core/MessageCatalog.h"
 #include "e2e/Program.h"
+#include "lock/Messages.h"
 #include "platform/UniqueHandle.h"
 #include "win/TestFolders.h"
 
@@ -595,9 +596,9 @@ const NameRow kNameRows[] = {
 
     // Folders whose rename breaks Windows or a profile.
     {.id = "WindowsFolder", .arg = NameArg::WindowsUpper,
-     .message = L"无法加密“{A}”：这是Windows 系统文件夹，改名会使 Windows 或用户配置出错，不能加密。没有做任何改动。"},
+     .message = L"无法加密“{A}”：这是Windows 系统文件夹，改名会使 Windows、程序或用户配置出错，不能加密。没有做任何改动。"},
     {.id = "ProfileFolder", .arg = NameArg::Profile,
-     .message = L"无法加密“{A}”：这是用户的配置文件夹，改名会使 Windows 或用户配置出错，不能加密。没有做任何改动。"},
+     .message = L"无法加密“{A}”：这是用户的配置文件夹，改名会使 Windows、程序或用户配置出错，不能加密。没有做任何改动。"},
 
     // A locked name with a blank before its "." was reported as not found.
     {.id = "LockedNameWithABlankBeforeTheDot", .state = NameState::LockedBlankDot, .arg = NameArg::BlankBeforeDot,
@@ -844,6 +845,36 @@ TEST_F(TwoInstances, OneLocksTheOtherIsRefused) {
     const std::string record = ReadBytes(folder + L".\\dat.ini");
     EXPECT_TRUE(record.starts_with(big)) << "the other content kept";
     EXPECT_NE(std::string::npos, record.find(RecordOf(kPassword), big.size())) << "the record added";
+}
+
+// The folder that holds the program, or holds it deeper: locked, the menu
+// entry could no longer start the program, and so nothing could unlock it.
+// The program is copied into the scratch folder and started from there.
+class ProgramFolder : public ScratchFolderTest<> {
+protected:
+    ProgramFolder() : ScratchFolderTest(L"folderlock program ") {}
+};
+
+TEST_F(ProgramFolder, TheFolderThatHoldsTheProgramIsRefused) {
+    const std::wstring tools = root_ + L"\\Tools";
+    const std::wstring bin = tools + L"\\bin";
+    MakeDir(tools);
+    MakeDir(bin);
+    const std::wstring exe = bin + L"\\folderlock.exe";
+    ASSERT_TRUE(CopyFileW(FolderLockExe().c_str(), exe.c_str(), FALSE));
+    const DiskSnapshot before = DiskSnapshotOf(root_);
+    for (const std::wstring& folder : {bin, tools}) {
+        SCOPED_TRACE(Utf8(folder));
+        PasswordTry attempt;
+        {
+            DrivenProcess app(exe, {folder});
+            attempt = TryPassword(app, false, kPassword);
+            FinishRun(app, attempt, false);
+        }
+        EXPECT_EQ(Utf8(msg::lock::CannotLock(folder) + msg::lock::kProgramFolder), Utf8(attempt.box.text));
+        EXPECT_TRUE(InCatalog(attempt.box));
+        EXPECT_EQ("", SnapshotDifference(before, DiskSnapshotOf(root_)));
+    }
 }
 
 // ---- The record table: the password record itself. ----

@@ -291,6 +291,52 @@ TEST_F(FolderNamesTest, SystemAndProfileFoldersAreRefused) {
     EXPECT_EQ(Names{L"inside."}, ListNames(root_));
 }
 
+// Every folder inside the Windows folder, Program Files and ProgramData
+// belongs to Windows or a program, at any depth and through any path form.
+// The folders made here are the test's own; System32 is tried too, as it is
+// refused before anything is written.
+TEST_F(FolderNamesTest, FoldersInsideWindowsAndProgramFoldersAreRefused) {
+    const auto env = [](const wchar_t* name) {
+        wchar_t buffer[MAX_PATH] = {};
+        GetEnvironmentVariableW(name, buffer, MAX_PATH);
+        return std::wstring(buffer);
+    };
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::wstring own = L"\\folderlock test " + std::to_wstring(GetCurrentProcessId());
+    const auto upper = [](std::wstring text) {
+        for (wchar_t& c : text) c = static_cast<wchar_t>(towupper(c));
+        return text;
+    };
+    namespace text = msg::lock;
+    const std::pair<std::wstring, const wchar_t*> cases[] = {
+        {upper(std::wstring(windows) + L"\\System32"), text::kInWindowsKind},
+        {std::wstring(windows) + own, text::kInWindowsKind},
+        {std::wstring(windows) + own + L"\\deeper", text::kInWindowsKind},
+        {env(L"ProgramFiles") + L"\\Common Files", text::kInProgramFilesKind},
+        {env(L"ProgramFiles") + own, text::kInProgramFilesKind},
+        {env(L"ProgramFiles(x86)") + own, text::kInProgramFilesKind},
+        {env(L"ProgramData") + own, text::kInProgramDataKind},
+    };
+    std::vector<std::wstring> made;
+    for (const auto& [path, kind] : cases) {
+        SCOPED_TRACE(WideToUtf8(path));
+        if (!IsDirectory(path)) {
+            MakeDir(path);
+            made.push_back(path);
+        }
+        const bool recordBefore = Exists(path + L"\\dat.ini");
+        EXPECT_EQ(text::CannotLock(path) + text::ProtectedFolder(kind),
+                  ErrorOf([&] { LockFolder(path, std::string("abc")); }));
+        EXPECT_TRUE(IsDirectory(path)) << "still there under its name";
+        EXPECT_EQ(recordBefore, Exists(path + L"\\dat.ini"));
+        if (!IsDirectory(path) && IsDirectory(path + L".")) {
+            MoveFileW(Extended(path + L".").c_str(), Extended(path).c_str());
+        }
+    }
+    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveTree(*it);
+}
+
 std::wstring Environment(const wchar_t* name) {
     wchar_t buffer[MAX_PATH] = {};
     GetEnvironmentVariableW(name, buffer, MAX_PATH);

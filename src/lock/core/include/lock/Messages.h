@@ -53,11 +53,15 @@ inline std::wstring Link(std::wstring_view target) {
 
 // Folders whose rename breaks Windows or a user's profile; kind names one.
 inline std::wstring ProtectedFolder(std::wstring_view kind) {
-    return L"这是" + std::wstring(kind) + L"，改名会使 Windows 或用户配置出错，不能加密。没有做任何改动。";
+    return L"这是" + std::wstring(kind) + L"，改名会使 Windows、程序或用户配置出错，不能加密。没有做任何改动。";
 }
 constexpr wchar_t kWindowsKind[] = L"Windows 系统文件夹";
 constexpr wchar_t kProgramFilesKind[] = L"Program Files 文件夹";
 constexpr wchar_t kProgramDataKind[] = L"ProgramData 文件夹";
+// Every folder inside these belongs to Windows or to an installed program.
+constexpr wchar_t kInWindowsKind[] = L"Windows 系统文件夹里的文件夹";
+constexpr wchar_t kInProgramFilesKind[] = L"Program Files 文件夹里的文件夹";
+constexpr wchar_t kInProgramDataKind[] = L"ProgramData 文件夹里的文件夹";
 constexpr wchar_t kUsersKind[] = L"Users 文件夹";
 constexpr wchar_t kProfileKind[] = L"用户的配置文件夹";
 
@@ -111,6 +115,11 @@ constexpr wchar_t kCommonStartMenuName[] = L"所有用户的「开始」菜单";
 constexpr wchar_t kCommonProgramsName[] = L"所有用户的「开始」菜单的程序";
 constexpr wchar_t kCommonStartupName[] = L"所有用户的启动";
 constexpr wchar_t kCommonTemplatesName[] = L"所有用户的模板";
+
+// The folder is or holds the folder of the running program.
+constexpr wchar_t kProgramFolder[] =
+    L"本程序就在这个文件夹里。加密后右键菜单无法再启动本程序，也就无法用它解密，所以不能加密。"
+    L"请先把本程序移到别的文件夹并在那里运行一次。没有做任何改动。";
 
 constexpr wchar_t kBusy[] = L"另一个加密或解密正在处理这个文件夹，请稍后再试。没有做任何改动。";
 
