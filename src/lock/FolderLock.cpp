@@ -233,6 +233,9 @@ LockResult LockFolder(const std::wstring& folderPath, const std::string& passwor
     // name or of a name ending in a blank gets no further than that name.
     const std::optional<FolderId> id = IdOf(folder.extended);
     CheckFoundIsNamed(text::CannotLock(folderPath), named, folder.extended, id);
+    // A locked folder reached through its 8.3 alias: the user needs to know
+    // that it is locked already, not only that its name ends in ".".
+    if (IsLockedPath(folder.usual)) Fail(text::CannotLock(folderPath) + text::kAlreadyLocked);
     CheckLockable(folderPath, folder.usual);
     CheckFolderOnDisk(folderPath, folder);
     const std::wstring what = text::CannotLockFolder(folderPath);

@@ -86,6 +86,7 @@ std::vector<CatalogBox> MessageCatalog() {
         Error(lock::CannotLock(P) + lock::kEndsInSeparator, kCommandLine),
         Error(lock::CannotLock(P) + lock::kNoName, kCommandLine),
         Error(lock::CannotLock(P) + lock::kTrailingDotOrBlank),
+        Error(lock::CannotLock(P) + lock::kAlreadyLocked),
         Error(lock::CannotLock(P) + lock::kParentDotOrBlank, kCommandLine),
         Error(lock::CannotLock(P) + lock::kFoundAnotherFolder),
         Error(lock::CannotLock(P) + lock::kReservedNameLock),

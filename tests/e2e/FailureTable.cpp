@@ -542,6 +542,9 @@ constexpr wchar_t kDeviceRefused[] =
     L"无法加密“{A}”：这是 Windows 保留的设备名，不能加密。没有做任何改动。";
 constexpr wchar_t kNameEndRefused[] =
     L"无法加密“{A}”：文件夹名以“.”或空格结尾，加密后无法恢复。没有做任何改动。";
+constexpr wchar_t kAlreadyLockedRefused[] =
+    L"无法加密“{A}”：这个文件夹已经加密了（它的名字以一个“.”结尾）。需要解密时，请在它上面用右键菜单的“加密/解密文件夹”解密。"
+    L"没有做任何改动。";
 constexpr wchar_t kParentRefused[] =
     L"无法加密“{A}”：路径中有一级文件夹名以“.”或空格结尾，Windows 会把它读成另一个文件夹。没有做任何改动。";
 
@@ -573,7 +576,7 @@ const NameRow kNameRows[] = {
     // under it: a locked folder got a second "." and a new record, and could
     // not be unlocked any more.
     {.id = "LockedNameThroughItsAlias", .name = L"Long Locked Name", .state = NameState::Locked,
-     .arg = NameArg::ShortAlias, .message = kNameEndRefused},
+     .arg = NameArg::ShortAlias, .message = kAlreadyLockedRefused},
     {.id = "TrailingBlankThroughItsAlias", .name = L"Trailing Blank ", .arg = NameArg::ShortAlias,
      .message = kNameEndRefused},
     {.id = "DeviceNameThroughItsAlias", .name = L"nul.backup folder", .arg = NameArg::ShortAlias,

@@ -170,7 +170,7 @@ TEST_F(FolderNamesTest, PathsThatReachAnotherFolderOrADeviceAreRefused) {
         {"nul with two extensions", L"nul.tar.gz", kDevice},
         {"unlock of nul.", L"nul.", L"保留的设备名，不能解密", true},
         {"unlock of nul.tar.gz.", L"nul.tar.gz.", L"保留的设备名，不能解密", true},
-        {"a locked name through its alias", L"Long Locked Name.", L"文件夹名以“.”或空格结尾", false, true},
+        {"a locked name through its alias", L"Long Locked Name.", L"这个文件夹已经加密了", false, true},
         {"a name ending in a blank through its alias", L"Trailing Blank ", L"文件夹名以“.”或空格结尾", false, true},
         {"a device name through its alias", L"nul.backup folder", L"保留的设备名，不能加密", false, true},
         {"parent ending in a dot", L"Outer.\\Inner", L"以“.”或空格结尾，Windows 会把它读成另一个文件夹。"},

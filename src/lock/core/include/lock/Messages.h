@@ -29,6 +29,10 @@ constexpr wchar_t kEndsInSeparator[] = L"路径以“\\”结尾，请去掉末�
 constexpr wchar_t kNoName[] = L"路径的最后一段不是文件夹名。没有做任何改动。";
 constexpr wchar_t kInvalidPath[] = L"路径无效。没有做任何改动。";
 constexpr wchar_t kTrailingDotOrBlank[] = L"文件夹名以“.”或空格结尾，加密后无法恢复。没有做任何改动。";
+// A folder locked already (given through its 8.3 alias, which has no ".").
+constexpr wchar_t kAlreadyLocked[] =
+    L"这个文件夹已经加密了（它的名字以一个“.”结尾）。需要解密时，请在它上面用右键菜单的“加密/解密文件夹”解密。"
+    L"没有做任何改动。";
 constexpr wchar_t kParentDotOrBlank[] =
     L"路径中有一级文件夹名以“.”或空格结尾，Windows 会把它读成另一个文件夹。没有做任何改动。";
 // The folder found on disk through the path is not the one the path names
