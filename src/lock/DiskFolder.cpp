@@ -32,8 +32,9 @@ std::wstring Environment(const wchar_t* name) {
 using msg::lock::kProfileKind;
 using msg::lock::kUsersKind;
 
-// Where the system says its folders are: an environment variable, or (for
-// the Windows folder and the Users folder) "" and a call of its own.
+// Where the system says its folders are: an environment variable (with a
+// folder below it, for the programs installed for one user), or (for the
+// Windows folder and the Users folder) "" and a call of its own.
 // insideKind: what a folder anywhere below it is, for the folders whose
 // every folder belongs to Windows or to installed programs (they break
 // when one vanishes); nullptr where a folder below is the user's own.
@@ -41,6 +42,7 @@ struct ProtectedSource {
     const wchar_t* variable;
     const wchar_t* kind;
     const wchar_t* insideKind;
+    const wchar_t* below = L"";
 };
 
 constexpr ProtectedSource kProtectedSources[] = {
@@ -48,6 +50,7 @@ constexpr ProtectedSource kProtectedSources[] = {
     {L"ProgramFiles", msg::lock::kProgramFilesKind, msg::lock::kInProgramFilesKind},
     {L"ProgramFiles(x86)", msg::lock::kProgramFilesKind, msg::lock::kInProgramFilesKind},
     {L"ProgramData", msg::lock::kProgramDataKind, msg::lock::kInProgramDataKind},
+    {L"LOCALAPPDATA", msg::lock::kUserProgramsKind, msg::lock::kInUserProgramsKind, L"\\Programs"},
     {L"USERPROFILE", kProfileKind, nullptr},
     {L"PUBLIC", kProfileKind, nullptr},
     {L"", kUsersKind, nullptr},
@@ -55,7 +58,10 @@ constexpr ProtectedSource kProtectedSources[] = {
 
 // The folder of one source, "" when the system names none.
 std::wstring ProtectedPath(const ProtectedSource& source) {
-    if (*source.variable) return Environment(source.variable);
+    if (*source.variable) {
+        const std::wstring folder = Environment(source.variable);
+        return folder.empty() ? folder : folder + source.below;
+    }
     if (source.kind == kUsersKind) {
         // The Users folder as the profile list names it (a REG_EXPAND_SZ
         // value, which RRF_RT_REG_SZ takes expanded); else the folder that
@@ -155,6 +161,14 @@ constexpr KnownFolder kKnownFolders[] = {
     {{0x0139D44E, 0x6AFE, 0x49F2, {0x86, 0x90, 0x3D, 0xAF, 0xCA, 0xE6, 0xFF, 0xB8}}, msg::lock::kCommonProgramsName},
     {{0x82A5EA35, 0xD9CD, 0x47C5, {0x96, 0x29, 0xE1, 0x5D, 0x2F, 0x71, 0x4E, 0x6E}}, msg::lock::kCommonStartupName},
     {{0xB94237E7, 0x57AC, 0x4347, {0x91, 0x51, 0xB0, 0x8C, 0x6C, 0x32, 0xD1, 0xF7}}, msg::lock::kCommonTemplatesName},
+    {{0xD9DC8A3B, 0xB784, 0x432E, {0xA7, 0x81, 0x5A, 0x11, 0x30, 0xA7, 0x59, 0x63}}, msg::lock::kHistoryName},
+    {{0x352481E8, 0x33BE, 0x4251, {0xBA, 0x85, 0x60, 0x07, 0xCA, 0xED, 0xCF, 0x9D}}, msg::lock::kInternetCacheName},
+    {{0x2B0F765D, 0xC0E9, 0x4171, {0x90, 0x8E, 0x08, 0xA6, 0x11, 0xB8, 0x4F, 0xF6}}, msg::lock::kCookiesName},
+    {{0x9E52AB10, 0xF80D, 0x49DF, {0xAC, 0xB8, 0x43, 0x30, 0xF5, 0x68, 0x78, 0x55}}, msg::lock::kCDBurningName},
+    {{0x1B3EA5DC, 0xB587, 0x4786, {0xB4, 0xEF, 0xBD, 0x1D, 0xC3, 0x32, 0xAE, 0xAE}}, msg::lock::kLibrariesName},
+    {{0xC5ABBF53, 0xE17F, 0x4121, {0x89, 0x00, 0x86, 0x62, 0x6F, 0xC2, 0xC9, 0x73}}, msg::lock::kNetHoodName},
+    {{0x9274BD8D, 0xCFD1, 0x41C3, {0xB3, 0x5E, 0xB1, 0x3F, 0x55, 0xA7, 0x58, 0xF4}}, msg::lock::kPrintHoodName},
+    {{0xB7BEDE81, 0xDF94, 0x4682, {0xA7, 0xD8, 0x57, 0xA5, 0x26, 0x20, 0xB8, 0x6F}}, msg::lock::kScreenshotsName},
 };
 
 }  // namespace

@@ -98,6 +98,8 @@ std::vector<CatalogBox> MessageCatalog() {
         Error(lock::CannotLock(P) + lock::ProtectedFolder(lock::kInWindowsKind)),
         Error(lock::CannotLock(P) + lock::ProtectedFolder(lock::kInProgramFilesKind)),
         Error(lock::CannotLock(P) + lock::ProtectedFolder(lock::kInProgramDataKind)),
+        Error(lock::CannotLock(P) + lock::ProtectedFolder(lock::kUserProgramsKind)),
+        Error(lock::CannotLock(P) + lock::ProtectedFolder(lock::kInUserProgramsKind)),
         Error(lock::CannotLock(P) + lock::ProtectedFolder(lock::kUsersKind)),
         Error(lock::CannotLock(P) + lock::ProtectedFolder(lock::kProfileKind)),
         Error(lock::CannotLock(P) + lock::ShellFolder(P)),

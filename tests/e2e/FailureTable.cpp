@@ -599,7 +599,7 @@ const NameRow kNameRows[] = {
 
     // Folders whose rename breaks Windows or a profile.
     {.id = "WindowsFolder", .arg = NameArg::WindowsUpper,
-     .message = L"无法加密“{A}”：这是Windows 系统文件夹，改名会使 Windows、程序或用户配置出错，不能加密。没有做任何改动。"},
+     .message = L"无法加密“{A}”：这是 Windows 系统文件夹，改名会使 Windows、程序或用户配置出错，不能加密。没有做任何改动。"},
     {.id = "ProfileFolder", .arg = NameArg::Profile,
      .message = L"无法加密“{A}”：这是用户的配置文件夹，改名会使 Windows、程序或用户配置出错，不能加密。没有做任何改动。"},
 

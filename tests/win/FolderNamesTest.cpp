@@ -317,6 +317,8 @@ TEST_F(FolderNamesTest, FoldersInsideWindowsAndProgramFoldersAreRefused) {
         {env(L"ProgramFiles") + own, text::kInProgramFilesKind},
         {env(L"ProgramFiles(x86)") + own, text::kInProgramFilesKind},
         {env(L"ProgramData") + own, text::kInProgramDataKind},
+        {env(L"LOCALAPPDATA") + L"\\Programs", text::kUserProgramsKind},
+        {env(L"LOCALAPPDATA") + L"\\Programs" + own, text::kInUserProgramsKind},
     };
     std::vector<std::wstring> made;
     for (const auto& [path, kind] : cases) {
@@ -480,6 +482,7 @@ TEST_F(FolderNamesTest, FoldersThatAreOrHoldShellFoldersAreRefused) {
         {appDataRoot, text::HoldsShellFolder(text::kRoamingAppDataName)},
         {appDataRoot + L"\\LocalLow", text::ShellFolder(text::kLocalLowAppDataName)},
         {appData + L"\\Microsoft", text::HoldsShellFolder(text::kStartMenuName)},
+        {appDataRoot + L"\\Local\\Microsoft", text::HoldsShellFolder(text::kHistoryName)},
         {windowsRoaming + L"\\Start Menu\\Programs", text::ShellFolder(text::kProgramsName)},
         {windowsRoaming + L"\\SendTo", text::ShellFolder(text::kSendToName)},
         {publicFolder + L"\\Desktop", text::ShellFolder(text::kPublicDesktopName)},

@@ -56,8 +56,12 @@ inline std::wstring Link(std::wstring_view target) {
 }
 
 // Folders whose rename breaks Windows or a user's profile; kind names one.
+// A kind that starts with a Latin word (Windows, Program Files) is set off
+// by a blank, as in the other texts ("这是 Windows 保留的设备名").
 inline std::wstring ProtectedFolder(std::wstring_view kind) {
-    return L"这是" + std::wstring(kind) + L"，改名会使 Windows、程序或用户配置出错，不能加密。没有做任何改动。";
+    const bool latin = !kind.empty() && kind.front() < 0x80;
+    return std::wstring(latin ? L"这是 " : L"这是") + std::wstring(kind) +
+           L"，改名会使 Windows、程序或用户配置出错，不能加密。没有做任何改动。";
 }
 constexpr wchar_t kWindowsKind[] = L"Windows 系统文件夹";
 constexpr wchar_t kProgramFilesKind[] = L"Program Files 文件夹";
@@ -66,6 +70,9 @@ constexpr wchar_t kProgramDataKind[] = L"ProgramData 文件夹";
 constexpr wchar_t kInWindowsKind[] = L"Windows 系统文件夹里的文件夹";
 constexpr wchar_t kInProgramFilesKind[] = L"Program Files 文件夹里的文件夹";
 constexpr wchar_t kInProgramDataKind[] = L"ProgramData 文件夹里的文件夹";
+// AppData\Local\Programs: where programs installed for one user live.
+constexpr wchar_t kUserProgramsKind[] = L"用户的程序文件夹（AppData\\Local\\Programs）";
+constexpr wchar_t kInUserProgramsKind[] = L"用户的程序文件夹（AppData\\Local\\Programs）里的文件夹";
 constexpr wchar_t kUsersKind[] = L"Users 文件夹";
 constexpr wchar_t kProfileKind[] = L"用户的配置文件夹";
 
@@ -119,6 +126,14 @@ constexpr wchar_t kCommonStartMenuName[] = L"所有用户的「开始」菜单";
 constexpr wchar_t kCommonProgramsName[] = L"所有用户的「开始」菜单的程序";
 constexpr wchar_t kCommonStartupName[] = L"所有用户的启动";
 constexpr wchar_t kCommonTemplatesName[] = L"所有用户的模板";
+constexpr wchar_t kHistoryName[] = L"历史记录";
+constexpr wchar_t kInternetCacheName[] = L"Internet 临时文件";
+constexpr wchar_t kCookiesName[] = L"Cookie";
+constexpr wchar_t kCDBurningName[] = L"临时刻录文件夹";
+constexpr wchar_t kLibrariesName[] = L"库";
+constexpr wchar_t kNetHoodName[] = L"网络快捷方式";
+constexpr wchar_t kPrintHoodName[] = L"打印机快捷方式";
+constexpr wchar_t kScreenshotsName[] = L"屏幕截图";
 
 // The folder is or holds the folder of the running program.
 constexpr wchar_t kProgramFolder[] =
