@@ -27,6 +27,12 @@
 
 namespace {
 
+std::wstring Environment(const wchar_t* name) {
+    wchar_t buffer[MAX_PATH] = {};
+    GetEnvironmentVariableW(name, buffer, MAX_PATH);
+    return buffer;
+}
+
 using Names = std::vector<std::wstring>;
 
 // Every entry below dir with its attributes and, for files, its bytes.
@@ -241,18 +247,13 @@ TEST_F(FolderNamesTest, AFolderInsideALockedFolderIsNotTakenForItsTwin) {
 // The folders whose rename breaks Windows or a profile, reached the way a
 // user may type them: other case, the 8.3 alias, through ".." .
 TEST_F(FolderNamesTest, SystemAndProfileFoldersAreRefused) {
-    const auto env = [](const wchar_t* name) {
-        wchar_t buffer[MAX_PATH] = {};
-        GetEnvironmentVariableW(name, buffer, MAX_PATH);
-        return std::wstring(buffer);
-    };
     wchar_t windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
     std::wstring windowsUpper = windows;
     for (wchar_t& c : windowsUpper) c = static_cast<wchar_t>(towupper(c));
-    const std::wstring profile = env(L"USERPROFILE");
+    const std::wstring profile = Environment(L"USERPROFILE");
     const std::wstring users = profile.substr(0, profile.rfind(L'\\'));
-    const std::wstring programFiles = env(L"ProgramFiles");
+    const std::wstring programFiles = Environment(L"ProgramFiles");
     const std::wstring programFilesAlias =
         ShortName(programFiles).empty() ? std::wstring()
                                         : programFiles.substr(0, programFiles.rfind(L'\\') + 1) + ShortName(programFiles);
@@ -260,8 +261,8 @@ TEST_F(FolderNamesTest, SystemAndProfileFoldersAreRefused) {
         {windowsUpper, L"Windows 系统文件夹"},
         {programFiles, L"Program Files"},
         {programFilesAlias, L"Program Files"},
-        {env(L"ProgramFiles(x86)"), L"Program Files"},
-        {env(L"ProgramData"), L"ProgramData"},
+        {Environment(L"ProgramFiles(x86)"), L"Program Files"},
+        {Environment(L"ProgramData"), L"ProgramData"},
         {users, L"Users 文件夹"},
         {profile, L"用户的配置文件夹"},
         {users + L"\\Public", L"用户的配置文件夹"},
@@ -296,11 +297,6 @@ TEST_F(FolderNamesTest, SystemAndProfileFoldersAreRefused) {
 // The folders made here are the test's own; System32 is tried too, as it is
 // refused before anything is written.
 TEST_F(FolderNamesTest, FoldersInsideWindowsAndProgramFoldersAreRefused) {
-    const auto env = [](const wchar_t* name) {
-        wchar_t buffer[MAX_PATH] = {};
-        GetEnvironmentVariableW(name, buffer, MAX_PATH);
-        return std::wstring(buffer);
-    };
     wchar_t windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
     const std::wstring own = L"\\folderlock test " + std::to_wstring(GetCurrentProcessId());
@@ -313,12 +309,12 @@ TEST_F(FolderNamesTest, FoldersInsideWindowsAndProgramFoldersAreRefused) {
         {upper(std::wstring(windows) + L"\\System32"), text::kInWindowsKind},
         {std::wstring(windows) + own, text::kInWindowsKind},
         {std::wstring(windows) + own + L"\\deeper", text::kInWindowsKind},
-        {env(L"ProgramFiles") + L"\\Common Files", text::kInProgramFilesKind},
-        {env(L"ProgramFiles") + own, text::kInProgramFilesKind},
-        {env(L"ProgramFiles(x86)") + own, text::kInProgramFilesKind},
-        {env(L"ProgramData") + own, text::kInProgramDataKind},
-        {env(L"LOCALAPPDATA") + L"\\Programs", text::kUserProgramsKind},
-        {env(L"LOCALAPPDATA") + L"\\Programs" + own, text::kInUserProgramsKind},
+        {Environment(L"ProgramFiles") + L"\\Common Files", text::kInProgramFilesKind},
+        {Environment(L"ProgramFiles") + own, text::kInProgramFilesKind},
+        {Environment(L"ProgramFiles(x86)") + own, text::kInProgramFilesKind},
+        {Environment(L"ProgramData") + own, text::kInProgramDataKind},
+        {Environment(L"LOCALAPPDATA") + L"\\Programs", text::kUserProgramsKind},
+        {Environment(L"LOCALAPPDATA") + L"\\Programs" + own, text::kInUserProgramsKind},
     };
     std::vector<std::wstring> made;
     for (const auto& [path, kind] : cases) {
@@ -337,12 +333,6 @@ TEST_F(FolderNamesTest, FoldersInsideWindowsAndProgramFoldersAreRefused) {
         }
     }
     for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveTree(*it);
-}
-
-std::wstring Environment(const wchar_t* name) {
-    wchar_t buffer[MAX_PATH] = {};
-    GetEnvironmentVariableW(name, buffer, MAX_PATH);
-    return buffer;
 }
 
 // Every folder right in the Users folder is a profile, whether or not the
