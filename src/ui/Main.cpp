@@ -24,11 +24,8 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 // slow every start of the program for a link that is rarely used. It comes
 // from the system folder only, never from a shell32.dll beside the program.
 void OpenInBrowser(const wchar_t* url) {
-    HMODULE shell = LoadSystemLibrary(L"shell32.dll");
-    if (!shell) return;
     using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
-    const auto shellExecute =
-        reinterpret_cast<ShellExecuteFn>(reinterpret_cast<void (*)()>(GetProcAddress(shell, "ShellExecuteW")));
+    const auto shellExecute = ModuleFunction<ShellExecuteFn>(LoadSystemLibrary(L"shell32.dll"), "ShellExecuteW");
     if (shellExecute) shellExecute(nullptr, L"open", url, nullptr, nullptr, SW_SHOWNORMAL);
 }
 

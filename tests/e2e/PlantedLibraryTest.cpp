@@ -13,6 +13,7 @@
 // the way Windows does for a library that is not on its list of known DLLs.
 #include "e2e/Driving.h"  // <windows.h> first
 #include "e2e/Disk.h"
+#include "platform/SystemLibrary.h"
 #include "platform/UniqueHandle.h"
 #include "win/TestFolders.h"
 
@@ -55,8 +56,7 @@ bool LoadInside(HANDLE process, const std::wstring& name) {
     void* remote = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     if (!remote) throw DriveError(L"VirtualAllocEx failed");
     if (!WriteProcessMemory(process, remote, name.c_str(), bytes, nullptr)) throw DriveError(L"WriteProcessMemory failed");
-    const auto loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
+    const auto loadLibrary = ModuleFunction<LPTHREAD_START_ROUTINE>(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW");
     const UniqueHandle thread(CreateRemoteThread(process, nullptr, 0, loadLibrary, remote, 0, nullptr));
     if (!thread) throw DriveError(L"CreateRemoteThread failed");
     if (WaitForSingleObject(thread.get(), kWaitMs) != WAIT_OBJECT_0) throw DriveError(L"the loading thread did not end");

@@ -107,4 +107,17 @@ TEST(SystemLibrary, WithoutTheSearchFlagsLoadsByTheSystemFolderPath) {
     EXPECT_EQ(static_cast<DWORD>(LOAD_WITH_ALTERED_SEARCH_PATH), calls[1].flags);
 }
 
+// A function looked up by name is the system's own (called, it answers as
+// the linked one does); a name the system lacks, as an older Windows lacks
+// GetDpiForWindow, and a library that did not load give nullptr, which every
+// caller takes as "not on this system".
+TEST(SystemLibrary, ModuleFunctionFindsTheSystemsFunctionOrGivesNullptr) {
+    using GetCurrentProcessIdFn = DWORD(WINAPI*)();
+    const auto getProcessId = ModuleFunction<GetCurrentProcessIdFn>(GetModuleHandleW(L"kernel32.dll"), "GetCurrentProcessId");
+    ASSERT_NE(nullptr, getProcessId);
+    EXPECT_EQ(GetCurrentProcessId(), getProcessId());
+    EXPECT_EQ(nullptr, ModuleFunction<GetCurrentProcessIdFn>(GetModuleHandleW(L"kernel32.dll"), "NoSuchFunctionAnywhere"));
+    EXPECT_EQ(nullptr, ModuleFunction<GetCurrentProcessIdFn>(nullptr, "GetCurrentProcessId"));
+}
+
 }  // namespace

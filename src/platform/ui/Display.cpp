@@ -1,13 +1,14 @@
 #include "platform/Display.h"
 
+#include "platform/SystemLibrary.h"
+
 namespace {
 
 // A function of user32 that older Windows versions lack; nullptr there.
 // (Looked up at each use: a handful of times per window.)
 template <class Function>
 Function User32(const char* name) {
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+    return ModuleFunction<Function>(GetModuleHandleW(L"user32.dll"), name);
 }
 
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
