@@ -4,7 +4,7 @@
 set -eu
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libssl-dev
           g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth fonts-wqy-microhei fonts-noto-cjk fonts-wine
-          imagemagick locales faketime python3 strace x11-utils)
+          imagemagick locales faketime python3 strace x11-utils cmark-gfm)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -10,13 +10,15 @@ time, no Unix mode). The zip is for Windows users, who open it with
 Explorer: a .txt file gets Windows line ends (CR LF), which every Notepad
 shows, and an .html file gets its pictures (<img src="..."> relative to it)
 written into it as data: addresses, so that the page shows them as one file,
-wherever it is copied and without a network.
+wherever it is copied and without a network. An .html file whose source is
+Markdown (FILE ends in .md) is first made into a page by guide-html.py.
 The time is SOURCE_DATE_EPOCH (seconds since 1970, UTC), which
 scripts/release.sh sets; without it, the time of the last commit.
 SHA256SUMS in ZIP's folder lists the zip and PROGRAM, the files that are
 published, in the format of sha256sum.
 """
 import base64
+import importlib.util
 import hashlib
 import os
 import re
@@ -42,9 +44,21 @@ def with_pictures(html, folder):
     return re.sub(r'(<img\b[^>]*?\bsrc=)"([^"]+)"', inline, html)
 
 
+def markdown_page(path):
+    """The page that guide-html.py makes from the Markdown file at path."""
+    spec = importlib.util.spec_from_file_location(
+        "guide_html", os.path.join(os.path.dirname(os.path.abspath(__file__)), "guide-html.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.render(path).encode("utf-8")
+
+
 def contents(path, name):
-    with open(path, "rb") as source:
-        data = source.read()
+    if name.endswith(".html") and path.endswith(".md"):
+        data = markdown_page(path)
+    else:
+        with open(path, "rb") as source:
+            data = source.read()
     if name.endswith(".txt"):
         data = data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
     elif name.endswith(".html"):

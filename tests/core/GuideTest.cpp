@@ -1,22 +1,16 @@
-// The user guide (docs/folderlock-guide.html) against the program's message
-// boxes, both ways: every box of the catalog is quoted in the guide with its
+// The user guide (docs/folderlock-guide.md, the Markdown source of the page
+// that ships with the program) against the program's message boxes, both
+// ways: every box of the catalog is quoted in the guide's tables with its
 // caption and icon (and marked when only a command line leads to it), and
-// every message the guide quotes is a box the program can show. A changed
-// text fails here until the guide follows.
-//
-// The guide quotes a message in an element of class "msg" (a table cell, or
-// a span in the text, which must hold the whole message); in a table row,
-// the cell of class "box" beside it holds the caption, a <br> and the icon's
-// name, and the row's class "cmdline" marks a box only a command line leads
-// to. Inside a quoted message <br> is a line break of the message, and a line
-// break of the HTML source (with the blanks around it) is nothing.
+// every message the guide quotes, in a table or in its running text, is one
+// the program can show. A changed text fails here until the guide follows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,81 +71,99 @@ std::string ReadGuide() {
     return text.str();
 }
 
-// The text of an element's content: tags removed, <br> a line break, source
-// line breaks with their blanks dropped, the few entities the guide uses.
-std::string ContentText(std::string_view html) {
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The text a message's Markdown stands for. A quoted message is plain text:
+// <br> is a line break of the message, a backslash before ASCII punctuation
+// escapes it (as CommonMark reads it), and the few entities the guide may
+// need stand for their characters. Emphasis, code or any other tag inside a
+// quoted message would change what the page shows, so it fails here.
+std::string MessageText(std::string_view markdown) {
     std::string out;
-    for (std::size_t i = 0; i < html.size();) {
-        if (html[i] == '<') {
-            const std::size_t end = html.find('>', i);
-            const std::string_view tag = html.substr(i, end - i + 1);
-            if (tag.starts_with("<br")) out += '\n';
-            i = end == std::string_view::npos ? html.size() : end + 1;
-        } else if (html[i] == '\n' || html[i] == '\r') {
-            while (!out.empty() && out.back() == ' ') out.pop_back();
-            ++i;
-            while (i < html.size() && (html[i] == ' ' || html[i] == '\n' || html[i] == '\r')) ++i;
-        } else if (html[i] == '&') {
+    for (std::size_t i = 0; i < markdown.size();) {
+        if (markdown.substr(i).starts_with("<br>")) {
+            out += '\n';
+            i += 4;
+        } else if (markdown[i] == '\\' && i + 1 < markdown.size() && markdown[i + 1] > ' ' &&
+                   markdown[i + 1] < 0x7F && !std::isalnum(static_cast<unsigned char>(markdown[i + 1]))) {
+            out += markdown[i + 1];
+            i += 2;
+        } else if (markdown[i] == '&') {
             static const std::map<std::string, std::string> kEntities{
-                {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"&quot;", "\""}, {"&nbsp;", " "}};
-            const std::size_t end = html.find(';', i);
-            const auto entity = kEntities.find(std::string(html.substr(i, end - i + 1)));
+                {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"&quot;", "\""}};
+            const std::size_t end = markdown.find(';', i);
+            const auto entity = kEntities.find(std::string(markdown.substr(i, end - i + 1)));
             if (entity == kEntities.end()) {
-                ADD_FAILURE() << "unknown entity at " << html.substr(i, 10);
-                ++i;
+                ADD_FAILURE() << "unknown entity at " << markdown.substr(i, 10);
+                out += markdown[i++];
             } else {
                 out += entity->second;
                 i = end + 1;
             }
         } else {
-            out += html[i++];
+            if (markdown[i] == '*' || markdown[i] == '`' || markdown[i] == '<' || markdown[i] == '|')
+                ADD_FAILURE() << "markup inside a quoted message: " << markdown;
+            out += markdown[i++];
         }
     }
     return out;
 }
 
-// The end of the element that starts at open (whose name is name), nested
-// elements of the same name skipped.
-std::size_t ElementEnd(const std::string& html, std::size_t open, const std::string& name) {
-    int depth = 0;
-    for (std::size_t at = open; at < html.size();) {
-        const std::size_t next = html.find('<', at);
-        if (next == std::string::npos) break;
-        if (html.compare(next, name.size() + 1, "<" + name) == 0) {
-            ++depth;
-        } else if (html.compare(next, name.size() + 3, "</" + name + ">") == 0 && --depth == 0) {
-            return next;
+// The cells of a table row "| a | b | c |" (an escaped "\|" stays in its cell).
+std::vector<std::string_view> Cells(std::string_view row) {
+    std::vector<std::string_view> cells;
+    std::size_t start = 1;
+    for (std::size_t i = 1; i < row.size(); ++i) {
+        if (row[i] == '\\') {
+            ++i;
+        } else if (row[i] == '|') {
+            std::string_view cell = row.substr(start, i - start);
+            while (cell.starts_with(' ')) cell.remove_prefix(1);
+            while (cell.ends_with(' ')) cell.remove_suffix(1);
+            cells.push_back(cell);
+            start = i + 1;
         }
-        at = next + 1;
     }
-    return std::string::npos;
+    return cells;
 }
 
-std::vector<GuideMessage> QuotedMessages(const std::string& html) {
+// The guide quotes a message in two ways. In the tables of its last part,
+// each row is one box: | message | caption<br>icon | what it means | what to
+// do |, and a meaning that starts with the bold words 手工输入命令时 marks a
+// box that only a command line leads to. In running text (and anywhere else)
+// a message or a part of one stands in <samp>...</samp>, on one line.
+constexpr std::string_view kCommandLineMark = "**手工输入命令时**";
+
+std::vector<GuideMessage> QuotedMessages(const std::string& markdown) {
     std::vector<GuideMessage> found;
-    for (std::size_t at = html.find("class=\"msg\""); at != std::string::npos;
-         at = html.find("class=\"msg\"", at + 1)) {
-        const std::size_t open = html.rfind('<', at);
-        const std::size_t nameEnd = html.find_first_of(" >", open);
-        const std::string name = html.substr(open + 1, nameEnd - open - 1);
-        const std::size_t contentStart = html.find('>', at) + 1;
-        const std::size_t end = ElementEnd(html, open, name);
-        if (end == std::string::npos) {
-            ADD_FAILURE() << "unclosed <" << name << "> at byte " << open;
-            break;
-        }
-        GuideMessage message{ContentText(std::string_view(html).substr(contentStart, end - contentStart)), "", false};
-        if (name == "td") {
-            const std::size_t row = html.rfind("<tr", open);
-            const std::size_t rowEnd = html.find("</tr>", end);
-            message.commandLineOnly = html.substr(row, html.find('>', row) - row).find("cmdline") != std::string::npos;
-            const std::size_t box = html.find("<td class=\"box\">", end);
-            if (box != std::string::npos && box < rowEnd) {
-                const std::size_t boxStart = box + std::string("<td class=\"box\">").size();
-                message.box = ContentText(std::string_view(html).substr(boxStart, html.find("</td>", box) - boxStart));
+    for (const std::string& line : Lines(markdown)) {
+        const std::string_view text = line;
+        if (text.starts_with('|')) {
+            const std::vector<std::string_view> cells = Cells(text);
+            if (cells.size() != 4) {
+                ADD_FAILURE() << "a table row without the four cells: " << line;
+                continue;
             }
+            if (cells[0] == "提示" || cells[0].starts_with("---")) continue;  // heading, alignment row
+            found.push_back({MessageText(cells[0]), MessageText(cells[1]), cells[2].starts_with(kCommandLineMark)});
         }
-        found.push_back(std::move(message));
+        for (std::size_t at = text.find("<samp>"); at != std::string_view::npos; at = text.find("<samp>", at + 1)) {
+            const std::size_t start = at + std::string_view("<samp>").size();
+            const std::size_t end = text.find("</samp>", start);
+            if (end == std::string_view::npos) {
+                ADD_FAILURE() << "<samp> not closed on its line: " << line;
+                break;
+            }
+            found.push_back({MessageText(text.substr(start, end - start)), "", false});
+        }
     }
     return found;
 }
@@ -178,16 +190,24 @@ TEST(Guide, QuotesEveryBoxWithItsCaptionAndIcon) {
             continue;
         }
         EXPECT_EQ(quoted->box, Utf8(box.caption) + "\n" + IconName(box.icon));
-        EXPECT_EQ(quoted->commandLineOnly, box.commandLineOnly) << "class \"cmdline\" of the row";
+        EXPECT_EQ(quoted->commandLineOnly, box.commandLineOnly) << "the mark " << kCommandLineMark << " at the start of the meaning";
     }
 }
 
+// A table row quotes a whole box; a message in running text is a whole box
+// or a part of one (a reason that stands for a placeholder, a line).
 TEST(Guide, QuotesOnlyMessagesTheProgramShows) {
     std::vector<std::string> shown;
     for (const CatalogBox& box : MessageCatalog()) shown.push_back(Utf8(box.text));
     for (const GuideMessage& quoted : Guide().messages) {
-        EXPECT_TRUE(std::find(shown.begin(), shown.end(), quoted.text) != shown.end())
-            << "the guide quotes a message the program does not show:\n" << quoted.text;
+        if (!quoted.box.empty()) {
+            EXPECT_TRUE(std::find(shown.begin(), shown.end(), quoted.text) != shown.end())
+                << "the guide quotes a message the program does not show:\n" << quoted.text;
+        } else {
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                                    [&](const std::string& text) { return text.find(quoted.text) != std::string::npos; }))
+                << "the guide's text quotes a message the program does not show:\n" << quoted.text;
+        }
     }
 }
 
@@ -214,18 +234,21 @@ TEST(Catalog, FindsABoxByItsTextCaptionAndIcon) {
 // The guide is read offline, beside the program: every picture and page it
 // uses ships with it.
 TEST(Guide, PicturesShipWithIt) {
-    const std::string html = ReadGuide();
+    const std::string markdown = ReadGuide();
     const std::filesystem::path folder = std::filesystem::path(FOLDERLOCK_GUIDE).parent_path();
     int pictures = 0;
-    for (std::size_t at = html.find("<img"); at != std::string::npos; at = html.find("<img", at + 1)) {
-        const std::size_t src = html.find("src=\"", at) + 5;
-        const std::string file = html.substr(src, html.find('"', src) - src);
+    for (std::size_t at = markdown.find("!["); at != std::string::npos; at = markdown.find("![", at + 1)) {
+        const std::size_t altEnd = markdown.find("](", at);
+        ASSERT_NE(altEnd, std::string::npos) << markdown.substr(at, 40);
+        const std::size_t src = altEnd + 2;
+        const std::string file = markdown.substr(src, markdown.find(')', src) - src);
         SCOPED_TRACE(file);
         EXPECT_EQ(file.find(':'), std::string::npos) << "a picture from elsewhere";
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / file));
-        EXPECT_NE(html.find("alt=\"", at), std::string::npos);
+        EXPECT_GT(altEnd, at + 2) << "a picture without its text";
         ++pictures;
     }
+    EXPECT_EQ(markdown.find("<img"), std::string::npos) << "pictures are written as Markdown, ![text](file)";
     EXPECT_GE(pictures, 3);
 }
 
