@@ -9,13 +9,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <cctype>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/MessageCatalog.h"
+#include "shell/Messages.h"
 #include "ui/Messages.h"
 
 namespace {
@@ -63,6 +64,14 @@ struct GuideMessage {
     std::string box;  // caption "\n" icon name; empty outside a table row
     bool commandLineOnly = false;
 };
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << "cannot read " << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 std::string ReadGuide() {
     std::ifstream in(FOLDERLOCK_GUIDE, std::ios::binary);
@@ -216,6 +225,121 @@ TEST(Guide, CatalogHasNoDuplicates) {
     for (std::size_t i = 0; i < catalog.size(); ++i)
         for (std::size_t j = i + 1; j < catalog.size(); ++j)
             EXPECT_NE(catalog[i].text, catalog[j].text) << Utf8(catalog[i].text);
+}
+
+// A string literal of a text table, with the name of the constant it
+// initialises ("" inside a function).
+struct TableText {
+    std::string constant;
+    std::string text;  // escapes resolved; adjacent literals joined
+};
+
+// The string literals of a C++ header, outside comments and #include lines.
+std::vector<TableText> StringLiterals(const std::string& source) {
+    std::vector<TableText> found;
+    std::string constant;
+    bool joining = false;  // only blanks since the last literal ended
+    for (std::size_t i = 0; i < source.size();) {
+        if (source.compare(i, 2, "//") == 0 || source.compare(i, 8, "#include") == 0) {
+            i = source.find('\n', i);
+            continue;
+        }
+        const bool wide = source.compare(i, 2, "L\"") == 0;
+        if (source[i] != '"' && !wide) {
+            if (!std::isspace(static_cast<unsigned char>(source[i]))) joining = false;
+            if (source[i] == ';' || source[i] == '{') constant.clear();
+            // "constexpr ... kName[] =": the constant the next literal belongs to.
+            if (source[i] == 'k' && (i == 0 || !std::isalnum(static_cast<unsigned char>(source[i - 1])))) {
+                std::size_t end = i;
+                while (end < source.size() && (std::isalnum(static_cast<unsigned char>(source[end])) || source[end] == '_'))
+                    ++end;
+                if (source.compare(end, 5, "[] = ") == 0 || source.compare(end, 4, "[] =") == 0)
+                    constant = source.substr(i, end - i);
+                i = end;
+                continue;
+            }
+            ++i;
+            continue;
+        }
+        i += wide ? 2 : 1;
+        std::string text;
+        for (; i < source.size() && source[i] != '"'; ++i) {
+            if (source[i] != '\\') {
+                text += source[i];
+                continue;
+            }
+            const char escaped = source[++i];
+            text += escaped == 'n' ? '\n' : escaped;
+        }
+        ++i;
+        if (joining && !found.empty()) {
+            found.back().text += text;
+        } else {
+            found.push_back({constant, text});
+        }
+        joining = true;
+    }
+    return found;
+}
+
+// Every text of the modules' text tables (the Messages.h headers) that a user
+// can meet in a message box is in the catalog, and so, through the tests
+// above, in the guide: a message that the catalog misses would go
+// unchecked, however it is written. Each line of each literal must be found in
+// a box of the catalog, unless it is a text of the windows or a part that
+// stands where a box shows "…", listed here apart from the tables.
+TEST(Catalog, HoldsEveryMessageOfTheTextTables) {
+    std::vector<std::string> boxes;
+    for (const CatalogBox& box : MessageCatalog()) boxes.push_back(Utf8(box.text));
+    // Texts of the windows and of the menu, not of a box.
+    std::vector<std::string> windowTexts;
+    for (const wchar_t* text :
+         {msg::kTitle, msg::kCaption, msg::kMenuRemovedCaption, msg::kForm1Caption, msg::kForm1Group, msg::kPasswordPrompt, msg::kConfirmPrompt, msg::kExitButton,
+          msg::kRemoveMenuButton, msg::kLockButton, msg::kGuideLink, msg::kHomePageLink, msg::kForm2Caption,
+          msg::kForm2Group, msg::kUnlockButton, msg::shell::kMenuText})
+        windowTexts.push_back(Utf8(text));
+    // Parts that stand for a "…" of a box, and the few texts no user meets,
+    // each with why it is no box of its own.
+    const std::map<std::string, std::string> kParts = {
+        {"系统没有给出原因。", "the reason where a failed call gave none"},
+        {"系统错误 ", "the reason for an error code that has no text"},
+        {"Error: the last char is NULL char.",
+         "raised only for a text that ends in NUL, which no edit box of the windows gives"},
+        {"没有指定要加密的文件夹，没有做任何改动。",
+         "the lock's answer to an empty path, which the windows never give it (no folder: 没有可加密的文件夹)"},
+        {"。！？", "no text: the sentence marks that the error-box rule looks for"},
+    };
+    // Constants whose literal is a name that stands for the "…" of a box
+    // (the user's folders in the shell-folder refusals).
+    const auto isName = [](const std::string& constant) {
+        return constant.size() > 4 && constant.ends_with("Name");
+    };
+    std::map<std::string, bool> partsSeen;
+    for (const char* header : {"ui/core/include/ui/Messages.h", "lock/core/include/lock/Messages.h",
+                               "shell/core/include/shell/Messages.h", "platform/core/include/platform/Messages.h",
+                               "cipher/include/cipher/Messages.h"}) {
+        const std::vector<TableText> literals =
+            StringLiterals(ReadFile(std::filesystem::path(FOLDERLOCK_SOURCE_DIR) / "src" / header));
+        EXPECT_GT(literals.size(), 0u) << header;
+        for (const TableText& literal : literals) {
+            if (std::find(windowTexts.begin(), windowTexts.end(), literal.text) != windowTexts.end()) continue;
+            if (isName(literal.constant)) continue;
+            if (kParts.contains(literal.text)) {
+                partsSeen[literal.text] = true;
+                continue;
+            }
+            std::istringstream lines(literal.text);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.find_first_not_of(' ') == std::string::npos) continue;
+                EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(),
+                                        [&](const std::string& box) { return box.find(line) != std::string::npos; }))
+                    << header << (literal.constant.empty() ? "" : ", " + literal.constant)
+                    << ": a text no box of the catalog shows:\n" << line;
+            }
+        }
+    }
+    for (const auto& [part, why] : kParts)
+        EXPECT_TRUE(partsSeen.contains(part)) << "listed as a part (" << why << ") but in no text table: " << part;
 }
 
 // The tests of the windows hold every box they see to the catalog by this.

@@ -105,6 +105,9 @@ std::vector<CatalogBox> MessageCatalog() {
         Error(lock::CannotLock(P) + lock::ShellFolder(P)),
         Error(lock::CannotLock(P) + lock::HoldsShellFolder(P)),
         Error(lock::CannotLock(P) + lock::kProgramFolder),
+        // The folder was not there when the lock looked for it, but was when
+        // the record was written (moved back just then).
+        Error(lock::CannotLock(P) + lock::kInvalidPath),
         Error(lock::CannotLockFolder(P) + lock::kBusy),
         // Locking: the record or the rename failed.
         Error(platform::UnableToWrite(L"…\\dat.ini", P)),
@@ -112,6 +115,11 @@ std::vector<CatalogBox> MessageCatalog() {
         Error(Lines({lock::CannotLockFolder(P) + P, lock::kNotLockedRecordLeft})),
         Error(Lines({lock::CannotLockFolder(P) + P, lock::kLockedRecordMissing})),
         Error(Lines({lock::CannotLockFolder(P) + P, lock::FolderNameUnknown(P)})),
+        // The system reported the rename done, but the disk shows no locked
+        // name: the reason is the program's own.
+        Error(Lines({lock::CannotLockFolder(P) + lock::kRenameNotOnDisk, lock::kNotLockedRecordRestored})),
+        Error(Lines({lock::CannotLockFolder(P) + lock::kRenameNotOnDisk, lock::kNotLockedRecordLeft})),
+        Error(Lines({lock::CannotLockFolder(P) + lock::kRenameNotOnDisk, lock::FolderNameUnknown(P)})),
 
         // Unlocking: paths refused before anything is touched.
         Error(lock::CannotUnlock(P) + lock::kNotLockedPath, kCommandLine),
@@ -127,6 +135,8 @@ std::vector<CatalogBox> MessageCatalog() {
         Error(Lines({lock::CannotUnlockFolder(P) + P, lock::kStillLockedUnchanged})),
         Error(Lines({lock::CannotUnlockFolder(P) + P, lock::kLockedFolderGone})),
         Error(Lines({lock::CannotUnlockFolder(P) + P, lock::FolderNameUnknown(P)})),
+        Error(Lines({lock::CannotUnlockFolder(P) + lock::kRenameNotOnDisk, lock::kStillLockedUnchanged})),
+        Error(Lines({lock::CannotUnlockFolder(P) + lock::kRenameNotOnDisk, lock::FolderNameUnknown(P)})),
     };
     return boxes;
 }
