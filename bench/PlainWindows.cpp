@@ -6,10 +6,9 @@
 // carries the program's manifest, so Windows gives it the same common
 // controls and DPI awareness. scripts/bench.sh times its start-up next to
 // folderlock.exe's: the ratio is what the program's own code costs.
+// scripts/startup-steps.sh builds it once more with bench/StartupSteps.cpp,
+// which times its steps from outside, as it does the program's.
 #include <windows.h>
-
-// The timing marks of scripts/startup-steps.sh; empty in the benchmark's build.
-#include "platform/StartupTiming.h"
 
 namespace {
 
@@ -64,7 +63,6 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    StartupMark("entry");
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
@@ -74,7 +72,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     metrics.cbSize = sizeof(metrics);
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
     HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
-    StartupMark("font");
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
@@ -86,7 +83,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = L"PlainWindows";
     RegisterClassExW(&windowClass);
-    StartupMark("window_class");
 
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     RECT encryptFrame{0, 0, scale(345), scale(174)};
@@ -98,7 +94,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         CreateWindowExW(0, L"PlainWindows", L"解密窗口", style | WS_SYSMENU, scale(401), scale(278), scale(275),
                         scale(179), nullptr, nullptr, instance, nullptr),
     };
-    StartupMark("window");
     int id = 100;
     HWND firstBox = nullptr;
     for (const Control& c : kControls) {
@@ -113,24 +108,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
         }
     }
-    StartupMark("controls");
     ShowWindow(windows[0], SW_SHOW);
-    StartupMark("show_window");
     SetForegroundWindow(windows[0]);
     SetFocus(firstBox);
-    StartupMark("activate");
     UpdateWindow(windows[0]);
-    StartupMark("paint");
     MSG message;
-#ifdef FOLDERLOCK_STARTUP_TIMING
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (IsDialogMessageW(windows[0], &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    StartupMark("idle");
-    StartupMarksWrite();
-#endif
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (IsDialogMessageW(windows[0], &message)) continue;
         TranslateMessage(&message);

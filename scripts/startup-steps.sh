@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Where folderlock.exe's start-up time goes: the timing build
-# (-DFOLDERLOCK_STARTUP_TIMING=ON) notes the performance counter after each
-# start-up step and, when it first waits for input, appends the steps' times
-# to a file. This script starts it RUNS times (taking turns with
-# bench/PlainWindows.cpp, the same windows on plain Win32, as scripts/bench.sh
-# does) and prints the median of each step, in milliseconds, as a Markdown
-# table. Steps that run once per window are numbered (layout, layout.2).
+# Where folderlock.exe's start-up time goes: folderlock_steps.exe, the
+# program built from its own sources with bench/StartupSteps.cpp (which
+# notes the performance counter when each step's system call returns and,
+# when the program first waits for input, appends the steps' times to a
+# file; the program's sources hold no timing code), is started RUNS times,
+# taking turns with bench/PlainWindows.cpp (the same windows on plain Win32,
+# built with the same StartupSteps.cpp) as scripts/bench.sh does; the script
+# prints the median of each step, in milliseconds, as a Markdown table.
+# StartupSteps.cpp tells which call ends each step.
 # Under Wine the programs also note their main thread's processor time until
 # idle (Linux's schedstat): steadier than the clock on a busy machine,
 # though it leaves out the work wineserver and the X server do for them.
 # "runtime" is the time from the process's creation until the C++ run-time
-# initializes the program's statics: the loader, the manifest, the DLLs and
-# their start-up code; "entry" then ends when wWinMain runs.
+# initializes StartupSteps.cpp's statics: the loader, the manifest, the DLLs
+# and their start-up code.
 # Usage: scripts/startup-steps.sh [BUILD_DIR]     (default build/timing)
 #   RUNS=31; NO_BUILD=1 takes the programs in BUILD_DIR as they are.
 # Set up as scripts/bench.sh: both CJK fonts installed, WenQuanYi Micro Hei as
@@ -24,22 +26,24 @@ runs=${RUNS:-31}
 
 if [ "${NO_BUILD:-0}" != 1 ]; then
     echo "building..." >&2
-    if [ ! -f "$build/CMakeCache.txt" ]; then
+    if [ -f "$build/CMakeCache.txt" ]; then
+        cmake -S . -B "$build" -DFOLDERLOCK_BENCH=ON >/dev/null
+    else
         cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-              -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DFOLDERLOCK_STARTUP_TIMING=ON >/dev/null
+              -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DFOLDERLOCK_BENCH=ON >/dev/null
     fi
-    cmake -S . -B "$build" -DFOLDERLOCK_STARTUP_TIMING=ON >/dev/null
-    cmake --build "$build" --target folderlock folderlock_drive >/dev/null
+    cmake --build "$build" --target folderlock_steps folderlock_drive >/dev/null
     . scripts/lib/baselines.sh
-    # The baseline with the same marks (empty in scripts/bench.sh's build).
-    build_baselines "$build" -DFOLDERLOCK_STARTUP_TIMING src/platform/StartupTiming.cpp
+    # The baseline timed by the same StartupSteps.cpp (scripts/bench.sh
+    # builds it without).
+    build_baselines "$build" -Itests bench/StartupSteps.cpp tests/win/ImportPatch.cpp src/platform/ProgramPath.cpp
 fi
 driver=$root/$build/tests/e2e/folderlock_drive.exe
 
 . scripts/wine-session.sh
 wine_session steps
 wine_chinese
-cp "$root/$build/folderlock.exe" "$prefix/drive_c/folderlock.exe"
+cp "$root/$build/bench/folderlock_steps.exe" "$prefix/drive_c/folderlock.exe"
 cp "$root/$build/PlainWindows.exe" "$prefix/drive_c/PlainWindows.exe"
 programs=('C:\folderlock.exe' 'C:\PlainWindows.exe')
 
@@ -53,7 +57,7 @@ wine "$driver" --bench-startup "$runs" "${programs[@]}" >"$work/startup.out" 2>"
     exit 1
 }
 times=$prefix/drive_c/startup-times.txt
-[ -s "$times" ] || { echo "error: the timing build wrote no times (is it a timing build?)" >&2; exit 1; }
+[ -s "$times" ] || { echo "error: the programs wrote no times (built without bench/StartupSteps.cpp?)" >&2; exit 1; }
 
 # One column per program; a step that only one of them has is blank in the
 # other's column.

@@ -4,7 +4,6 @@
 
 #include "platform/Application.h"
 #include "platform/CommandLine.h"
-#include "platform/StartupTiming.h"
 #include "platform/SystemLibrary.h"
 #include "ui/Main.h"
 #include "ui/Messages.h"
@@ -21,13 +20,10 @@ void ReadStartPath(const StartArguments& start) { StartPath = start.path; }
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    StartupMark("entry");
     // First, before any library is loaded on demand: none from the program's
     // folder or the current directory.
     RestrictLibrarySearchToSystemFolder();
-    StartupMark("library_search");
     TApplication application;
-    StartupMark("application");
     application.Title = msg::kTitle;
     // Handlers and window procedures report their own errors; what escapes
     // start-up (a window that cannot be made, memory that runs out) is
@@ -38,7 +34,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         application.CreateForm<TForm1>(start);
         TForm2& form2 = application.CreateForm<TForm2>();
         ReadStartPath(start);
-        StartupMark("start_path");
         // A locked folder's path ends in ".": only the decrypt window is shown.
         if (!StartPath.empty() && StartPath.back() == L'.') {
             application.ShowMainForm = false;

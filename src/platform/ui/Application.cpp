@@ -3,7 +3,6 @@
 #include "platform/Form.h"
 #include "platform/MessageText.h"
 #include "platform/Messages.h"
-#include "platform/StartupTiming.h"
 #include "platform/Text.h"
 
 #include <commctrl.h>
@@ -95,7 +94,6 @@ TApplication::~TApplication() {
 }
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
-    StartupMark("form_fields");
     TForm& ref = *form;
     forms_.push_back(std::move(form));
     if (!mainForm_) mainForm_ = &ref;
@@ -103,23 +101,11 @@ void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
     // shown (the decrypt window, in the usual start, never is).
     if (mainForm_ == &ref) ref.CreateHandle();
     if (ref.OnCreate) Invoke(ref.OnCreate);
-    StartupMark("on_create");
 }
 
 int TApplication::Run() {
     if (ShowMainForm && mainForm_ && !terminated_) mainForm_->Show();
     MSG msg;
-#ifdef FOLDERLOCK_STARTUP_TIMING
-    // The start-up ends when the program first finds nothing to do.
-    while (!terminated_ && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) return 0;
-        if (DispatchDialogKeys(msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    StartupMark("idle");
-    StartupMarksWrite();
-#endif
     while (!terminated_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (DispatchDialogKeys(msg)) continue;
         TranslateMessage(&msg);

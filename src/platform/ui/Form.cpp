@@ -5,7 +5,6 @@
 #include "platform/Exception.h"
 #include "platform/Layout.h"
 #include "platform/Messages.h"
-#include "platform/StartupTiming.h"
 #include "platform/Text.h"
 #include "platform/WinError.h"
 
@@ -165,12 +164,9 @@ void TForm::CreateHandle() {
     if (windowMade_) return;
     windowMade_ = true;
     RegisterFormClass(&TForm::WndProc);
-    StartupMark("window_class");
     dpi_ = SystemDpi();
     font_ = CreateUiFont(dpi_);
-    StartupMark("font");
     Arrangement arrangement = Arrange(dpi_, font_);
-    StartupMark("layout");
 
     // At the designed position unless the window would not fit inside the
     // work area there; then moved the least distance that makes it fit.
@@ -188,7 +184,6 @@ void TForm::CreateHandle() {
         ResizeInsideWorkArea(Rescale(dpi));
         arrangement = Arrange(dpi_, font_);
     }
-    StartupMark("window");
 
     // Each new child window goes below its siblings, so creating the controls
     // in stacking order stacks them without moving any afterwards.
@@ -206,7 +201,6 @@ void TForm::CreateHandle() {
         c->Created();
         SetWindowSubclass(c->handle_, &TForm::ControlProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
-    StartupMark("controls");
 }
 
 SIZE TForm::Rescale(int dpi) {
@@ -252,14 +246,10 @@ std::vector<TControl*> TForm::StackingOrder() const {
 void TForm::Show() {
     CreateHandle();
     if (OnShow) app_.Invoke(OnShow);
-    StartupMark("on_show");
     ShowWindow(handle_, SW_SHOW);
-    StartupMark("show_window");
     SetForegroundWindow(handle_);
     SetActiveWindow(handle_);
-    StartupMark("activate");
     UpdateWindow(handle_);
-    StartupMark("paint");
 }
 
 bool TForm::Visible() const { return handle_ && IsWindowVisible(handle_); }
