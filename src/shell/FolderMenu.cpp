@@ -54,6 +54,20 @@ void DeleteEntry(HKEY root, const std::wstring& path, const wchar_t* place) {
         needsAdministrator)));
 }
 
+// The entry's command for program. The shell fills in the command before it
+// starts it, reading "%" as the start of a placeholder (%1 the folder, %L,
+// an environment variable between two "%"): a "%" in the program's path
+// would swallow the text up to the next "%", and the menu would start
+// nothing. "%%" stands for one "%".
+std::wstring MenuCommand(const std::wstring& program) {
+    std::wstring path;
+    for (const wchar_t c : program) {
+        path += c;
+        if (c == L'%') path += L'%';
+    }
+    return L"\"" + path + L"\" \"%1\"";
+}
+
 }  // namespace
 
 void RegisterFolderMenu() {
@@ -62,7 +76,7 @@ void RegisterFolderMenu() {
     // whatever command an earlier start wrote.
     const std::wstring program = ProgramPath();
     if (program.empty()) return;
-    WriteDefaultValue(kCommandKey, L"\"" + program + L"\" \"%1\"");
+    WriteDefaultValue(kCommandKey, MenuCommand(program));
 }
 
 void RemoveFolderMenu() {

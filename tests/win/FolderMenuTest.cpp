@@ -8,11 +8,13 @@
 #include "platform/Text.h"
 #include "platform/WinError.h"
 #include "win/ImportPatch.h"
+#include "win/TestFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <sddl.h>
+#include <shellapi.h>
 
 #include <cstring>
 #include <functional>
@@ -106,7 +108,13 @@ std::wstring OwnPath() {
     return path;
 }
 
-std::wstring CommandFor(const std::wstring& program) { return L"\"" + program + L"\" \"%1\""; }
+// The command of the entry for program: the shell reads "%" as the start of
+// a placeholder (%1, %L, an environment variable), and "%%" as one "%".
+std::wstring CommandFor(const std::wstring& program) {
+    std::wstring quoted;
+    for (const wchar_t c : program) quoted += c == L'%' ? std::wstring(L"%%") : std::wstring(1, c);
+    return L"\"" + quoted + L"\" \"%1\"";
+}
 
 // tree as it should be once the entry has been written below prefix ("" for
 // the classes root, kUserClasses below HKEY_CURRENT_USER) by this program.
@@ -487,6 +495,69 @@ TEST_F(FolderMenuTest, RegisterAfterRemoveBringsTheEntryBack) {
     RegisterFolderMenu();
     EXPECT_EQ(WithEntry({}, L""), ReadTree(HKEY_CLASSES_ROOT));
     EXPECT_EQ(Tree{}, ReadTree(HKEY_CURRENT_USER));
+}
+
+// The argument probe as the build wrote it (a Linux path under Wine, reached
+// on the current drive, Z:).
+std::wstring ArgumentProbe() {
+    std::wstring path = Utf8ToWide(ARGUMENT_PROBE);
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    return path;
+}
+
+// The entry as Explorer uses it: the shell's own verb call
+// (ShellExecuteExW with the class Folder and the entry's verb) starts the
+// program that wrote the entry with the folder clicked on, whatever the
+// program's folder is named: "%" in it included, which the shell would
+// otherwise read as a placeholder (the menu then starts nothing). The
+// program is a probe that records its command line
+// (probe/ArgumentProbe.cpp), copied into each folder.
+TEST_F(FolderMenuTest, TheShellsVerbCallStartsTheProgramWithTheFolderFromAnyProgramFolder) {
+    const std::wstring scratch = MakeScratchFolder(L"folderlock-menu-");
+    const std::wstring clicked = scratch + L"\\我的 照片 100%";
+    MakeDir(clicked);
+    const wchar_t* const programFolders[] = {
+        L"工具", L"工具 100%", L"v%1", L"%TEMP%", L"50%%", L"%", L"a%b%c%", L"%%1",
+    };
+    for (const wchar_t* name : programFolders) {
+        const std::wstring folder = scratch + L"\\" + name;
+        SCOPED_TRACE(WideToUtf8(folder));
+        MakeDir(folder);
+        const std::wstring program = folder + L"\\folderlock.exe";
+        ASSERT_TRUE(CopyFileW(ArgumentProbe().c_str(), program.c_str(), TRUE));
+        Reset();
+        reportedProgramPath = program;
+        {
+            ImportPatch patch("GetModuleFileNameW", reinterpret_cast<ULONG_PTR>(&LongModuleFileName));
+            ASSERT_TRUE(patch.Active());
+            RegisterFolderMenu();
+        }
+
+        SHELLEXECUTEINFOW call{};
+        call.cbSize = sizeof(call);
+        call.fMask = SEE_MASK_CLASSNAME | SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+        call.lpClass = L"Folder";
+        call.lpVerb = L"devadu";
+        call.lpFile = clicked.c_str();
+        call.nShow = SW_SHOWNORMAL;
+        const BOOL started = ShellExecuteExW(&call);
+        ASSERT_TRUE(started && call.hProcess) << "the shell started nothing: error " << GetLastError()
+                                              << ", the command " << WideToUtf8(CommandFor(program));
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(call.hProcess, 20000));
+        CloseHandle(call.hProcess);
+
+        const std::string bytes = ReadBytes(folder + L"\\arguments.txt");
+        const std::wstring commandLine(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+        int count = 0;
+        wchar_t** arguments = CommandLineToArgvW(commandLine.c_str(), &count);
+        ASSERT_NE(arguments, nullptr);
+        ASSERT_EQ(2, count) << WideToUtf8(commandLine);
+        EXPECT_EQ(WideToUtf8(program), WideToUtf8(arguments[0]));
+        EXPECT_EQ(WideToUtf8(clicked), WideToUtf8(arguments[1]));
+        LocalFree(arguments);
+    }
+    RemoveTree(scratch);
 }
 
 }  // namespace
