@@ -342,6 +342,27 @@ TEST(Catalog, HoldsEveryMessageOfTheTextTables) {
         EXPECT_TRUE(partsSeen.contains(part)) << "listed as a part (" << why << ") but in no text table: " << part;
 }
 
+// The guide speaks to its reader as 您 throughout. 你 stands only where the
+// guide quotes a text as it is shown: a message of the program (a table row's
+// first cell, <samp>) or a window of Windows itself, listed here.
+TEST(Guide, AddressesTheReaderOneWay) {
+    const std::vector<std::string> windowsTexts = {"Windows 已保护你的电脑"};
+    std::string text;
+    for (const std::string& line : Lines(ReadGuide())) {
+        std::string kept = line;
+        if (kept.starts_with('|')) kept = kept.substr(kept.find('|', 1));  // the message cell out
+        for (std::size_t at = kept.find("<samp>"); at != std::string::npos; at = kept.find("<samp>"))
+            kept.erase(at, kept.find("</samp>", at) + std::string("</samp>").size() - at);
+        for (const std::string& quoted : windowsTexts)
+            for (std::size_t at = kept.find(quoted); at != std::string::npos; at = kept.find(quoted))
+                kept.erase(at, quoted.size());
+        text += kept + "\n";
+    }
+    for (std::size_t at = text.find("你"); at != std::string::npos; at = text.find("你", at + 1))
+        ADD_FAILURE() << "你 in the guide's own words: ..." << text.substr(at < 60 ? 0 : at - 60, 120) << "...";
+    EXPECT_NE(text.find("您"), std::string::npos);
+}
+
 // The tests of the windows hold every box they see to the catalog by this.
 TEST(Catalog, FindsABoxByItsTextCaptionAndIcon) {
     const std::wstring missing = msg::LockedFolderMissing(L"C:\\Data\\照片.");

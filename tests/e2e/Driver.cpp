@@ -62,6 +62,104 @@ protected:
     std::wstring parent_, folder_;
 };
 
+// Keys typed as a user types them (SendInput, through the system's input
+// queue to the foreground window). modifier: 0 or VK_MENU (held down around
+// the key).
+void TypeKey(WORD key, WORD modifier = 0) {
+    std::vector<INPUT> inputs;
+    const auto add = [&](WORD vk, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    if (modifier) add(modifier, false);
+    add(key, false);
+    add(key, true);
+    if (modifier) add(modifier, true);
+    if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size())
+        throw DriveError(L"cannot type a key");
+}
+
+// A click of the mouse as a user makes it (SendInput): the pointer moved to
+// the middle of control, the left button pressed and let go there.
+void ClickWithMouse(HWND control) {
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+    INPUT inputs[3]{};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+        input.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+        input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    }
+    inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+    inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    if (SendInput(3, inputs, sizeof(INPUT)) != 3) throw DriveError(L"cannot click with the mouse");
+}
+
+// A user who typed two different passwords is held in the second box:
+// leaving it brings the mismatch box and puts the focus back, and the window
+// has no close button. The ways out that the guide names, tried with real
+// keys and clicks: Alt+F4 closes the window without a word; the second box
+// corrected, a click on 退出 ends the program. Tab (or a click elsewhere)
+// only brings the box again; Esc and Enter do nothing. The folder stays as
+// it was each time.
+TEST_F(EndToEnd, AUserHeldInTheSecondPasswordBoxCanLeave) {
+    enum class Then { Ends, Mismatch, StaysOpen };
+    const struct {
+        const char* name;
+        const wchar_t* correction;  // the second box's text before the key; nullptr: as typed
+        WORD key;                   // 0: a mouse click on 退出
+        WORD modifier;
+        Then then;
+    } rows[] = {
+        {"Alt+F4", nullptr, VK_F4, VK_MENU, Then::Ends},
+        {"second box corrected, click on 退出", L"密码一", 0, 0, Then::Ends},
+        {"click on 退出", nullptr, 0, 0, Then::Mismatch},
+        {"Tab", nullptr, VK_TAB, 0, Then::Mismatch},
+        {"second box cleared, Tab", L"", VK_TAB, 0, Then::Mismatch},
+        {"Esc", nullptr, VK_ESCAPE, 0, Then::StaysOpen},
+        {"Enter", nullptr, VK_RETURN, 0, Then::StaysOpen},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        DrivenProcess app(FolderLockExe(), {folder_});
+        const EncryptWindow window = OpenEncryptWindow(app);
+        SetText(window.first, L"密码一");
+        SetText(window.second, row.correction ? row.correction : L"密码二");
+        ClickInto(window.second);
+        ASSERT_TRUE(app.WaitForFocus(window.form, window.second)) << app.FocusReport(window.form);
+        SetForegroundWindow(window.form);
+        WaitUntil(3000, [&] { return GetForegroundWindow() == window.form; });
+        if (row.key) {
+            TypeKey(row.key, row.modifier);
+        } else {
+            ClickWithMouse(ChildByText(window.form, L"Button", L"退出"));
+        }
+        switch (row.then) {
+        case Then::Ends:
+            EXPECT_EQ(0u, app.WaitForExit()) << "the program ends";
+            break;
+        case Then::Mismatch:
+            PressOk(WaitForMessage(app, kBoxCaption, L"两次输入的密码不一致，请重新输入！"));
+            EXPECT_TRUE(app.WaitForFocus(window.form, window.second)) << app.FocusReport(window.form);
+            EXPECT_TRUE(app.Running());
+            break;
+        case Then::StaysOpen:
+            WaitUntilHandled(window.form);
+            EXPECT_EQ(nullptr, app.MessageBoxWindow());
+            EXPECT_TRUE(app.Running());
+            EXPECT_EQ(window.second, app.Focus(window.form));
+            break;
+        }
+        EXPECT_EQ(Names({L"我的 照片"}), Listing());
+    }
+}
+
 TEST_F(EndToEnd, LocksAndUnlocksAFolderThroughBothWindows) {
     const std::wstring password = L"密码 abc";
     const auto before = Snapshot(folder_);
