@@ -3,7 +3,7 @@
 #   docs/screenshots/encrypt.png, encrypt-150.png   the encrypt window, both passwords typed
 #   docs/screenshots/decrypt.png, decrypt-150.png   the decrypt window on a locked folder
 #   docs/screenshots/message.png, message-150.png   the decrypt window with its wrong-password box
-#   docs/screenshots/locked-folder.png              a folder holding locked folders, as a file manager lists it
+#   docs/screenshots/locked-folder.png              a locked folder beside plain ones, as a file manager lists it
 # Usage: scripts/screenshots.sh [BUILD_DIR]     (default build/windows)
 # Builds folderlock.exe and the driving tool folderlock_drive.exe there (MinGW,
 # MinSizeRel; NO_BUILD=1 takes them as they are), runs them under Wine in a throwaway
@@ -79,24 +79,44 @@ shot() {
     wineserver -w 2>/dev/null || true
 }
 
+# The folders of the pictures: ordinary ones, such as a user locks (none of
+# them a folder the program refuses, as the user's 文档 or 音乐 would be).
 for scale in 100 150; do
-    dir=$prefix/drive_c/$scale
-    mkdir -p "$dir/Photos" "$dir/Documents" "$dir/Music"
-    echo "a picture" >"$dir/Photos/holiday.jpg"
-    echo "a letter" >"$dir/Documents/letter.txt"
-    echo "a song" >"$dir/Music/song.mp3"
+    dir=$prefix/drive_c/$scale/资料
+    mkdir -p "$dir/家庭照片" "$dir/旅行" "$dir/工作文档" "$prefix/drive_c/$scale/其他/日记"
+    echo "a picture" >"$dir/家庭照片/生日.jpg"
+    echo "a picture" >"$dir/旅行/海边.jpg"
+    echo "a letter" >"$dir/工作文档/报告.txt"
+    echo "a note" >"$prefix/drive_c/$scale/其他/日记/一月.txt"
     suffix=; [ "$scale" = 100 ] || suffix=-$scale
     display $((96 * scale / 100))
-    shot "encrypt$suffix" encrypt "C:\\$scale\\Photos"
-    shot "decrypt$suffix" decrypt "C:\\$scale\\Documents"
-    shot "message$suffix" message "C:\\$scale\\Music"
+    shot "encrypt$suffix" encrypt "C:\\$scale\\资料\\旅行"
+    shot "decrypt$suffix" decrypt "C:\\$scale\\资料\\家庭照片"
+    shot "message$suffix" message "C:\\$scale\\其他\\日记"
     if [ "$scale" = 100 ]; then
-        # The folders as a file manager lists them now (Wine's own: its
-        # explorer), Documents and Music locked by the shots above: each
-        # name ends in ".". The screen is white but for its window.
-        wine explorer "C:\\$scale" >/dev/null 2>&1 &
-        sleep 4
-        import -window root -trim +repage "$out/locked-folder.png"
+        # The folder as a file manager lists it now (Wine's own: its
+        # explorer, its texts in Chinese), 家庭照片 locked by the shot above:
+        # its name ends in ".", beside the plain 旅行 and 工作文档. Wine's
+        # own places leave the tree first (the Favorites folder, whose name it
+        # does not translate, and "/", the machine's root), and the picture
+        # ends before the column 类型, where Wine writes "Folder" untranslated.
+        # The screen is white but for its window.
+        rm -rf "$prefix/drive_c/users/"*/Favorites
+        printf '\xff\xfe' >"$work/places.reg"
+        printf 'Windows Registry Editor Version 5.00\r\n\r\n[-HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Desktop\\Namespace\\{9D20AAE8-0625-44B0-9CA7-71889C2254D9}]\r\n' |
+            iconv -f utf-8 -t utf-16le >>"$work/places.reg"
+        wine regedit "$work/places.reg"
+        wineserver -w 2>/dev/null || true
+        wine explorer "C:\\$scale\\资料" >/dev/null 2>&1 &
+        # Until its window (captioned with the folder's name) is on screen.
+        for _ in $(seq 60); do
+            xwininfo -root -tree 2>/dev/null | grep -q '"资料"' && break
+            sleep 0.5
+        done
+        sleep 2  # let Wine finish painting
+        import -window root -trim +repage "$work/explorer.png"
+        # 455 pixels: the tree and the columns 文件 and 大小 at 96 DPI.
+        convert "$work/explorer.png" -crop 455x+0+0 +repage "$out/locked-folder.png"
         echo "$out/locked-folder.png"
         wineserver -k 2>/dev/null || true
         wineserver -w 2>/dev/null || true
