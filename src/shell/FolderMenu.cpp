@@ -39,6 +39,20 @@ void WriteDefaultValue(const std::wstring& path, const std::wstring& value) {
     if (userClasses.OpenKey(kUserClasses + path, true)) userClasses.WriteString(L"", value);
 }
 
+// Whether this process runs with an administrator's full rights (elevated:
+// started with 以管理员身份运行, or by an administrator where Windows splits
+// no rights off). A token that cannot be read counts as not elevated.
+bool RunsAsAdministrator() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    const bool elevated = GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size) &&
+                          elevation.TokenIsElevated != 0;
+    CloseHandle(token);
+    return elevated;
+}
+
 // Deletes the entry's key tree at path below root. When the key is still
 // there afterwards, raises Exception with where it stays (place, followed by
 // path) and the system's reason: the removal is reported as done only when
@@ -47,11 +61,13 @@ void DeleteEntry(HKEY root, const std::wstring& path, const wchar_t* place) {
     TRegistry registry(root);
     const LSTATUS status = registry.DeleteKey(path);
     if (!registry.KeyExists(path)) return;
-    // The machine's copy, below HKEY_LOCAL_MACHINE, is the administrators'.
-    const bool needsAdministrator = root == HKEY_CLASSES_ROOT && status == ERROR_ACCESS_DENIED;
+    // The machine's copy, below HKEY_LOCAL_MACHINE, is the administrators':
+    // refused to a program that runs as one, its permissions were changed.
+    std::wstring_view lastLine;
+    if (root == HKEY_CLASSES_ROOT && status == ERROR_ACCESS_DENIED)
+        lastLine = RunsAsAdministrator() ? msg::shell::kRefusesAdministrators : msg::shell::kNeedsAdministrator;
     throw Exception(WideToUtf8(msg::shell::NotRemoved(
-        place, path, status != ERROR_SUCCESS ? SystemErrorText(status) : msg::platform::kNoReasonGiven,
-        needsAdministrator)));
+        place, path, status != ERROR_SUCCESS ? SystemErrorText(status) : msg::platform::kNoReasonGiven, lastLine)));
 }
 
 // The entry's command for program. The shell fills in the command before it

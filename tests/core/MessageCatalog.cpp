@@ -66,9 +66,10 @@ std::vector<CatalogBox> MessageCatalog() {
 
         // The menu entry removed, or not.
         {msg::kMenuRemoved, msg::kMenuRemovedCaption, BoxIcon::Information, false},
-        Error(msg::shell::NotRemoved(msg::shell::kStaysForUser, P, P, false)),
-        Error(msg::shell::NotRemoved(msg::shell::kStaysForAllUsers, P, P, false)),
-        Error(msg::shell::NotRemoved(msg::shell::kStaysForAllUsers, P, P, true)),
+        Error(msg::shell::NotRemoved(msg::shell::kStaysForUser, P, P, L"")),
+        Error(msg::shell::NotRemoved(msg::shell::kStaysForAllUsers, P, P, L"")),
+        Error(msg::shell::NotRemoved(msg::shell::kStaysForAllUsers, P, P, msg::shell::kNeedsAdministrator)),
+        Error(msg::shell::NotRemoved(msg::shell::kStaysForAllUsers, P, P, msg::shell::kRefusesAdministrators)),
 
         // Start-up.
         Error(msg::SplitPath({P}), kCommandLine),

@@ -176,6 +176,24 @@ DWORD WINAPI LongModuleFileName(HMODULE, LPWSTR buffer, DWORD size) {
 // may delete it.
 const std::wstring kStaysForAllUsers = L"未能删除系统右键菜单，所有用户的菜单项仍在：HKEY_CLASSES_ROOT\\Folder\\Shell\\devadu";
 const std::wstring kAdministratorsOnly = L"\n删除所有用户的菜单项需要管理员权限。";
+const std::wstring kNotEvenAdministrators =
+    L"\n这个菜单项的权限不允许删除，以管理员身份运行也一样（它的权限可能被安全软件或其他程序改过）。";
+
+// Whether the token that ReportedElevation reads says elevated.
+bool reportedElevated = false;
+
+// GetTokenInformation for TokenElevation, answering reportedElevated; other
+// classes as the system answers them.
+BOOL WINAPI ReportedElevation(HANDLE token, TOKEN_INFORMATION_CLASS kind, LPVOID data, DWORD size, PDWORD needed) {
+    if (kind != TokenElevation) return GetTokenInformation(token, kind, data, size, needed);
+    if (needed) *needed = sizeof(TOKEN_ELEVATION);
+    if (size < sizeof(TOKEN_ELEVATION)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    static_cast<TOKEN_ELEVATION*>(data)->TokenIsElevated = reportedElevated ? 1 : 0;
+    return TRUE;
+}
 
 
 class FolderMenuTest : public ::testing::Test {
@@ -433,6 +451,9 @@ TEST_F(FolderMenuTest, RemoveGoesOnPastASubkeyThatCannotBeDeleted) {
     WriteTree(HKEY_CLASSES_ROOT, entry);
     LockKey(classes_, kMenuKey + L"\\b");
 
+    reportedElevated = false;  // started normally
+    ImportPatch patch("GetTokenInformation", reinterpret_cast<ULONG_PTR>(&ReportedElevation));
+    ASSERT_TRUE(patch.Active());
     EXPECT_EQ(WideToUtf8(kStaysForAllUsers + L"\n" + SystemErrorText(ERROR_ACCESS_DENIED) + kAdministratorsOnly),
               ThrownMessage(RemoveFolderMenu));
 
@@ -455,13 +476,17 @@ TEST_F(FolderMenuTest, RemoveSaysWhereTheEntryStays) {
         const char* name;
         Tree classes, user;
         bool lockClasses, lockUser;  // the entry's keys there: no right to delete them
+        bool elevated;               // the program runs as an administrator
         std::wstring error;
     } cases[] = {
-        {"machine-wide entry, no right to delete it", WithEntry({}, L""), {}, true, false,
+        {"machine-wide entry, no right to delete it", WithEntry({}, L""), {}, true, false, false,
          kStaysForAllUsers + L"\n" + SystemErrorText(ERROR_ACCESS_DENIED) + kAdministratorsOnly},
+        {"machine-wide entry refused to an administrator: its permissions, not the rights, say no",
+         WithEntry({}, L""), {}, true, false, true,
+         kStaysForAllUsers + L"\n" + SystemErrorText(ERROR_ACCESS_DENIED) + kNotEvenAdministrators},
         {"per-user entry removed, the machine-wide one stays", WithEntry({}, L""), WithEntry({}, kUserClasses), true,
-         false, kStaysForAllUsers + L"\n" + SystemErrorText(ERROR_ACCESS_DENIED) + kAdministratorsOnly},
-        {"per-user entry stays", WithEntry({}, L""), WithEntry({}, kUserClasses), false, true,
+         false, false, kStaysForAllUsers + L"\n" + SystemErrorText(ERROR_ACCESS_DENIED) + kAdministratorsOnly},
+        {"per-user entry stays", WithEntry({}, L""), WithEntry({}, kUserClasses), false, true, true,
          L"未能删除系统右键菜单，当前用户的菜单项仍在：HKEY_CURRENT_USER\\Software\\Classes\\Folder\\Shell\\devadu\n" +
              SystemErrorText(ERROR_ACCESS_DENIED)},
     };
@@ -478,8 +503,12 @@ TEST_F(FolderMenuTest, RemoveSaysWhereTheEntryStays) {
             LockKey(user_, kUserClasses + kCommandKey, false);
             LockKey(user_, kUserClasses + kMenuKey, false);
         }
-
-        EXPECT_EQ(WideToUtf8(c.error), ThrownMessage(RemoveFolderMenu));
+        reportedElevated = c.elevated;
+        {
+            ImportPatch patch("GetTokenInformation", reinterpret_cast<ULONG_PTR>(&ReportedElevation));
+            ASSERT_TRUE(patch.Active());
+            EXPECT_EQ(WideToUtf8(c.error), ThrownMessage(RemoveFolderMenu));
+        }
 
         EXPECT_EQ(c.classes, ReadTree(HKEY_CLASSES_ROOT));
         EXPECT_EQ(c.lockUser ? c.user : WithoutEntry(c.user, kUserClasses), ReadTree(HKEY_CURRENT_USER));
