@@ -53,9 +53,9 @@ bool IsPlainFolderWithoutRecord(const std::wstring& folder) {
 int Once(const std::wstring& step, const std::wstring& folder) {
     try {
         if (step == L"lock") {
-            LockFolder(folder, std::string("bench-password"));
+            LockFolder(folder, std::wstring(L"bench-password"));
         } else if (step == L"unlock") {
-            UnlockFolder(folder + L".", std::string("bench-password"));
+            UnlockFolder(folder + L".", std::wstring(L"bench-password"));
         } else if (step == L"floor") {
             const std::wstring probe = L"\\\\?\\" + folder + L"\\bench-probe.tmp";
             HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
@@ -84,16 +84,16 @@ int wmain(int argc, wchar_t** argv) {
             const std::wstring folder = argv[f];
             if (f == 2) {
                 const double start = Now();
-                LockFolder(folder, std::string("bench-password"));
+                LockFolder(folder, std::wstring(L"bench-password"));
                 std::printf("FIRST %.2f\n", Now() - start);
-                UnlockFolder(folder + L".", std::string("bench-password"));
+                UnlockFolder(folder + L".", std::wstring(L"bench-password"));
             }
             std::vector<double> lock, unlock, total;
             for (int run = 0; run < runs; ++run) {
                 const double start = Now();
-                LockFolder(folder, std::string("bench-password"));
+                LockFolder(folder, std::wstring(L"bench-password"));
                 const double locked = Now();
-                UnlockFolder(folder + L".", std::string("bench-password"));
+                UnlockFolder(folder + L".", std::wstring(L"bench-password"));
                 const double unlocked = Now();
                 if (!IsPlainFolderWithoutRecord(folder)) {
                     std::fprintf(stderr, "run %d on folder %d did not leave it plain without dat.ini\n", run, f - 2);

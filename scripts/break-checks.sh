@@ -123,18 +123,29 @@ row src/platform/IniFile.cpp 'MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH
 row src/lock/FolderLock.cpp '    CheckLockable(folderPath, folder.usual);' '' lock_tests $lock 'FolderNamesTest.PathsThatReach*'
 row src/lock/core/LockPaths.cpp "name = name.substr(0, name.find(L'.'));" "name = name.substr(0, name.rfind(L'.'));" \
     lock_tests $lock 'FolderNamesTest.PathsThatReach*'
-row src/lock/DiskFolder.cpp 'if (source.kind == kUsersKind && SamePath(parent, path))' \
-    'if (source.kind == kProfileKind && SamePath(parent, path))' lock_tests $lock 'FolderNamesTest.EveryFolderInTheUsersFolder*'
-row src/lock/FolderLock.cpp 'ShellFolderName(*id)) {' 'ShellFolderName(*id); false) {' \
+row src/lock/DiskFolder.cpp 'if (relation == Relation::Child && !row.childrenAreProfiles) {' \
+    'if (relation == Relation::Child) {' lock_tests $lock 'FolderNamesTest.EveryFolderInTheUsersFolder*'
+row src/lock/DiskFolder.cpp '        if (relation == Relation::None) continue;' \
+    '        if (relation == Relation::None || row.group == Group::Shell) continue;' \
     lock_tests $lock 'FolderNamesTest.TheUsersShellFolders*'
 row src/lock/DiskFolder.cpp '    busy_ = wait == WAIT_TIMEOUT;' '    busy_ = wait != WAIT_OBJECT_0;' \
-    lock_tests $lock 'FolderNamesTest.AnAbandonedGuard*'
+    lock_tests $lock 'GuardTest.AnAbandonedGuard*'
 row src/lock/FolderLock.cpp '    RemoveLeftovers(plain);' '    if (before.existed) RemoveLeftovers(plain);' \
     lock_tests $lock 'FolderNamesTest.ALockRemovesTheTemporaryFile*'
-row src/lock/FolderLock.cpp '    if (lockedShows && !plainShows) {' '    if (renamed || (lockedShows && !plainShows)) {' \
+row src/lock/FolderLock.cpp '    if (lockedShows) {' '    if (renamed || lockedShows) {' \
     fault_tests $fault 'FaultInjectionTest.RenameThatTheDiskDoesNotShow'
 row src/lock/FolderLock.cpp 'if (GetFileAttributesW(RecordPath(locked).c_str()) != INVALID_FILE_ATTRIBUTES) {' 'if (true) {' \
     fault_tests $fault 'FaultInjectionTest.LockedButTheRecordIsGone'
+# Folders are compared by identity: a shell folder under another drive
+# letter or through a link, a case twin after the rename, the unlock of a
+# link; two folders never share a guard.
+row src/lock/DiskFolder.cpp 'if (Id(prefix) == folder_.id) return' 'if (false) return' \
+    lock_tests $lock 'FolderNamesTest.AShellFolderIsRefusedUnderEveryName*'
+row src/lock/DiskFolder.cpp '    return !id || id == folder.id;' '    return true;' lock_tests $lock 'FolderNamesTest.ACaseTwin*'
+row src/lock/FolderLock.cpp 'if (folder.entry.IsLink()) Fail(text::CannotUnlock' 'if (false) Fail(text::CannotUnlock' \
+    lock_tests $lock 'FolderNamesTest.AnUnlockOfALink*'
+row src/lock/DiskFolder.cpp 'for (std::size_t i = size; i-- > 0;)' 'for (std::size_t i = size; i-- > 1;)' \
+    lock_tests $lock 'GuardTest.ASecondOperation*'
 
 # The scratch registry stops a test it cannot redirect (here: a scratch key
 # path the registry refuses).

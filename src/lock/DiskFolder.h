@@ -1,8 +1,14 @@
-// What the disk says about a folder the lock is asked to act on: its entry
-// under its own name (long form, own letter case), whether it is a link,
-// which folder it really is (its identity and its final path), whether it is
-// one of the folders whose rename breaks Windows or a user's profile, and a
-// guard that keeps a second lock or unlock of the same folder out.
+// What the disk says about a folder the lock is asked to act on, read once
+// into one value (FolderProbe) that every check reads: its entry under its
+// own name (long form, own letter case), whether it is a link, which folder
+// it really is (its identity and its final path), the refusals that apply
+// to it (lock/Refusals.h), and a guard that keeps a second lock or unlock of
+// the same folder out.
+//
+// Folders are compared by identity, never by name: two drive letters for
+// one folder (SUBST, a share mapped twice), links anywhere in a path, 8.3
+// aliases and case-sensitive folders (where "Photos" and "PHOTOS" are two
+// folders) all give a folder several names, but one identity.
 //
 // Paths in are extended-length paths (platform/LongPath.h); the names found
 // on disk replace the names as typed, so that a lock started through an 8.3
@@ -16,13 +22,30 @@
 #include <optional>
 #include <string>
 
-// One directory entry as the disk has it.
+// The identity of a directory: the volume serial with the 128-bit file id
+// (FILE_ID_INFO) where the system gives it, else the 32-bit serial with the
+// 64-bit file index (BY_HANDLE_FILE_INFORMATION); the same through every
+// name and path form. On FAT and exFAT the id comes from the place of the
+// directory entry, so it can change when the folder is renamed: no check
+// compares ids taken on both sides of a rename there (FolderProbe::
+// idsSurviveRename).
+struct FolderId {
+    bool wide = false;  // from FILE_ID_INFO
+    unsigned long long volume = 0;
+    unsigned char file[16] = {};
+    bool operator==(const FolderId&) const = default;
+};
+
+// The identity of the directory that path leads to (links followed);
+// nullopt when it cannot be opened.
+std::optional<FolderId> IdOf(const std::wstring& path);
+
+// One directory entry as the disk lists it.
 struct FolderEntry {
     std::wstring parent;  // the extended path of its parent, as given
     std::wstring name;    // its own name: the long name in its own letter case
     DWORD attributes = 0;
 
-    std::wstring Path() const { return parent + L"\\" + name; }
     bool IsDirectory() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
     // A symbolic link, junction or mount point: renaming it leaves the
     // folder it leads to as it was.
@@ -31,69 +54,62 @@ struct FolderEntry {
 
 // The entry that extendedPath names, found by its name (any letter case, or
 // the 8.3 alias); nullopt when there is none or the last segment holds a
-// wildcard character (it could only match other entries).
-std::optional<FolderEntry> FindEntry(const std::wstring& extendedPath);
+// wildcard character (it could only match other entries). error: why not
+// (ERROR_PATH_NOT_FOUND when there is no such entry, ERROR_INVALID_NAME for
+// a wildcard).
+std::optional<FolderEntry> FindEntry(const std::wstring& extendedPath, DWORD* error = nullptr);
 
-// The identity of a directory on its volume: the same through every name and
-// every path form, and across the renames of a lock.
-struct FolderId {
-    DWORD volume = 0;
-    DWORD high = 0;
-    DWORD low = 0;
-    bool operator==(const FolderId&) const = default;
+// Everything the checks need about the folder that a path names.
+struct FolderProbe {
+    FolderEntry entry;            // as listed: its own name, and whether it is a link
+    std::wstring extended;        // \\?\C:\Data\Photos: its parent's real path and its own name
+    std::wstring usual;           // C:\Data\Photos: the same for the checks and the messages
+    std::optional<FolderId> id;   // the folder that the named path opens (a link followed)
+    std::wstring finalPath;       // that folder's final path, extended form ("" when unknown)
+    std::wstring real;            // the same in the plain form
+    // Whether extended reaches the folder that the path as given names. A
+    // final path may lack a parent's final "." (Wine drops it), and so lead
+    // to the plain twin beside it, or nowhere; only proof counts (two
+    // folders that open and differ, or extended missing while the named
+    // path opens).
+    bool foundIsNamed = true;
+    // Whether a folder above the entry, as the disk lists it, has a name
+    // ending in "." or a blank; read only when foundIsNamed is false.
+    bool parentDotOrBlank = false;
+    // False on FAT and exFAT, where a rename may change the id.
+    bool idsSurviveRename = true;
 };
 
-// The identity of the directory that path leads to (links followed);
-// nullopt when it cannot be opened.
-std::optional<FolderId> IdOf(const std::wstring& path);
+// The folder that namedExtended names, probed once; nullopt when there is no
+// directory of that name (error as FindEntry's; a file gives
+// ERROR_PATH_NOT_FOUND, as a record written into it would).
+std::optional<FolderProbe> ProbeFolder(const std::wstring& namedExtended, DWORD* error = nullptr);
 
-// The full path of the folder that path leads to, links followed, in the
-// plain form a user reads (C:\Data\Real, \\server\share\x); "" when unknown.
-std::wstring RealPathOf(const std::wstring& path);
+// Whether the folder probed shows under path (extended) after a rename: its
+// entry is listed under that very name (letter case aside; a file system
+// that drops a final "." lists "Photos" for "Photos.", which does not
+// count), and, where ids survive a rename, path opens to that folder (not a
+// case twin of that name).
+bool ShowsAt(const FolderProbe& folder, const std::wstring& path);
 
-// The same in the extended form (\\?\C:\Data\Real), every segment as the disk
-// has it; "" when unknown.
-std::wstring FinalPathOf(const std::wstring& path);
-
-// When the folder at realPath (its final path, RealPathOf) is one whose
-// rename would break Windows or a user's profile (the Windows folder, the
-// Program Files folders, ProgramData, the Users folder or a profile folder
-// in it), a description of it for the user, such as "Windows 系统文件夹";
-// nullopt otherwise. The folders are found through the system (the Windows
-// directory, the environment, the profile list in the registry), not by
-// fixed names; comparing the final path, with links, 8.3 aliases and
-// letter case resolved, keeps every path form from getting around the check.
-std::optional<std::wstring> ProtectedFolderKind(const std::wstring& realPath);
-
-// One of the shell folders that the folder at a real path is (holds false)
-// or holds somewhere below it (holds true); name: the shell folder's name as
-// Windows shows it.
-struct ShellFolderHit {
-    std::wstring name;
-    bool holds = false;
-};
-
-// When the folder at realPath (its final path, RealPathOf) is, or holds, one
-// of the user's shell folders (Desktop, Documents, Downloads, AppData, Start
-// Menu, SendTo, ...), those Windows keeps for every user (the Public ones,
-// the common Start Menu) or the temporary folder. The folders are found
-// where the system says they are (SHGetKnownFolderPath, GetTempPathW), so a
-// moved folder is found in its new place, and compared on their real paths,
-// on whole segments.
-std::optional<ShellFolderHit> ShellFolderOf(const std::wstring& realPath);
-
-// Whether the folder at realPath (its final path) is or holds the folder of
-// the running program: locked, it would take the program out of reach of
-// the menu entry that starts it, and with it the way to unlock.
-bool HoldsProgram(const std::wstring& realPath);
+// Why the folder cannot be locked because of what it is (a row of
+// lock/Refusals.h: a system, program or profile folder, the program's own
+// folder, one of the user's shell folders or one that holds one): the text
+// after CannotLock; nullopt when none applies. Each folder the system names
+// is compared with the probed folder by identity, along its path, so that a
+// second drive letter, a link anywhere in either path or an 8.3 alias does
+// not get around a row.
+std::optional<std::wstring> RefusalOf(const FolderProbe& folder);
 
 // Holds, for as long as it lives, the one right of this session's
-// processes to lock or unlock the folder with this identity (a named mutex).
-// Taken again by the same thread it is granted at once. Busy() when another
-// process holds it.
+// processes to lock or unlock the folder probed (a named mutex: the
+// folder's identity where ids survive a rename; on FAT its parent's
+// identity and its plain name, which a rename in place keeps). Taken again
+// by the same thread it is granted at once. Busy() when another process or
+// thread holds it.
 class FolderGuard {
 public:
-    explicit FolderGuard(const std::optional<FolderId>& id);
+    FolderGuard(const FolderProbe& folder, const std::wstring& plainName);
     FolderGuard(const FolderGuard&) = delete;
     FolderGuard& operator=(const FolderGuard&) = delete;
     ~FolderGuard();

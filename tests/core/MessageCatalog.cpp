@@ -128,6 +128,8 @@ std::vector<CatalogBox> MessageCatalog() {
         Error(lock::CannotUnlock(P) + lock::kParentDotOrBlank, kCommandLine),
         Error(lock::CannotUnlock(P) + lock::kFoundAnotherFolder),
         Error(lock::CannotUnlock(P) + lock::kReservedNameUnlock),
+        Error(lock::CannotUnlock(P) + lock::UnlockLink(P)),
+        Error(lock::CannotUnlock(P) + lock::UnlockLink(L"")),
         Error(lock::CannotUnlock(P) + lock::kBusy),
         // Unlocking: the record cannot be read, or the rename failed.
         Error(Lines({platform::CannotReadFile(P, P), lock::kStillLocked})),

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,9 +134,9 @@ TEST_F(FolderLockTest, RelativePaths) {
     wchar_t previous[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, previous);
     ASSERT_TRUE(SetCurrentDirectoryW(root_.c_str()));
-    LockFolder(L"Photos", std::string("abc"));
+    LockFolder(L"Photos", L"abc");
     const Names locked = ListNames(root_);
-    const LockOutcome outcome = UnlockFolder(L"Photos.", std::string("abc")).outcome;
+    const LockOutcome outcome = UnlockFolder(L"Photos.", L"abc").outcome;
     const Names unlocked = ListNames(root_);
     SetCurrentDirectoryW(previous);
     EXPECT_EQ(Names{L"Photos."}, locked);
@@ -148,13 +149,16 @@ TEST_F(FolderLockTest, RelativePaths) {
 // cut to 2,047 characters and could never match again.
 TEST_F(FolderLockTest, LongPasswordReadBackWhole) {
     const std::wstring folder = MakeFolder(L"Photos");
-    std::string password;
-    while (password.size() < 1500) password += "\xC3\xDC\xC2\xEB" "abc!";  // 密码abc!
-    password.resize(1500);
+    std::wstring password;
+    for (int i = 0; i < 187; ++i) password += L"密码abc!";  // 8 bytes each in code page 936
+    password += L"密码";                                     // 1,500 bytes in all
+    const std::optional<std::string> bytes = PasswordBytes(password);
+    ASSERT_TRUE(bytes);
+    ASSERT_EQ(1500u, bytes->size());
 
     LockFolder(folder, password);
     EXPECT_EQ(3008u, ReadLockedPasswordRecord(folder + L".").size());
-    EXPECT_EQ(password, ReadLockedStoredPassword(folder + L"."));
+    EXPECT_EQ(*bytes, ReadLockedStoredPassword(folder + L"."));
     EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(folder + L".", password).outcome);
 }
 
@@ -180,10 +184,10 @@ TEST_F(FolderLockTest, ForeignRecordFileKept) {
         const std::wstring folder = MakeFolder(L"Photos");
         WriteBytes(folder + L"\\dat.ini", c.before);
 
-        LockFolder(folder, std::string("abc"));
+        LockFolder(folder, L"abc");
         EXPECT_EQ(c.locked, ReadBytes(folder + L".\\dat.ini"));
         EXPECT_EQ("abc", ReadLockedStoredPassword(folder + L"."));
-        EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(folder + L".", std::string("abc")).outcome);
+        EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(folder + L".", L"abc").outcome);
         EXPECT_EQ(c.removed, ReadBytes(folder + L"\\dat.ini"));
         RemoveTree(folder);
     }
@@ -205,7 +209,7 @@ TEST_F(FolderLockTest, LockedNameTaken) {
         MakeDir(folder + L".");
         const auto contents = Snapshot(folder);
 
-        const std::string error = ErrorOf([&] { LockFolder(folder, std::string("abc")); });
+        const std::string error = ErrorOf([&] { LockFolder(folder, L"abc"); });
         EXPECT_TRUE(Contains(error, L"无法加密文件夹“" + folder + L"”：")) << error;
         EXPECT_TRUE(Contains(error, SystemErrorText(ERROR_ALREADY_EXISTS))) << error;
         EXPECT_EQ((Names{L"Photos", L"Photos."}), ListNames(root_));
@@ -217,10 +221,10 @@ TEST_F(FolderLockTest, LockedNameTaken) {
 
 TEST_F(FolderLockTest, PlainNameTakenWhenUnlocking) {
     const std::wstring folder = MakeFolder(L"Photos");
-    LockFolder(folder, std::string("abc"));
+    LockFolder(folder, L"abc");
     MakeDir(folder);
 
-    const std::string error = ErrorOf([&] { UnlockFolder(folder + L".", std::string("abc")); });
+    const std::string error = ErrorOf([&] { UnlockFolder(folder + L".", L"abc"); });
     EXPECT_TRUE(Contains(error, L"无法解密文件夹“" + folder + L".”：")) << error;
     EXPECT_TRUE(Contains(error, L"仍是加密状态")) << error;
     EXPECT_EQ((Names{L"Photos", L"Photos."}), ListNames(root_));
@@ -233,13 +237,13 @@ TEST_F(FolderLockTest, NoSuchFolder) {
     WriteBytes(file, "text");
     for (const std::wstring& path : {missing, file}) {
         SCOPED_TRACE(WideToUtf8(path));
-        EXPECT_EQ(UnableToWrite(path, ERROR_PATH_NOT_FOUND), ErrorOf([&] { LockFolder(path, std::string("abc")); }));
+        EXPECT_EQ(UnableToWrite(path, ERROR_PATH_NOT_FOUND), ErrorOf([&] { LockFolder(path, L"abc"); }));
         EXPECT_EQ(Names{L"file.txt"}, ListNames(root_));
     }
     EXPECT_EQ("text", ReadBytes(file));
     for (const std::wstring& path : {missing + L".", file + L"."}) {
         SCOPED_TRACE(WideToUtf8(path));
-        const LockResult result = UnlockFolder(path, std::string("abc"));
+        const LockResult result = UnlockFolder(path, L"abc");
         EXPECT_EQ(LockOutcome::LockedFolderMissing, result.outcome);
         EXPECT_EQ(path, result.folder);
         EXPECT_EQ(Names{L"file.txt"}, ListNames(root_));
@@ -253,7 +257,7 @@ TEST_F(FolderLockTest, ReadOnlyRecordFile) {
     const std::wstring record = folder + L"\\dat.ini";
     WriteBytes(record, "[111]\r\nkey=0011\r\n");
     SetReadOnly(record);
-    EXPECT_EQ(UnableToWrite(folder, ERROR_ACCESS_DENIED), ErrorOf([&] { LockFolder(folder, std::string("abc")); }));
+    EXPECT_EQ(UnableToWrite(folder, ERROR_ACCESS_DENIED), ErrorOf([&] { LockFolder(folder, L"abc"); }));
     EXPECT_EQ(Names{L"Photos"}, ListNames(root_));
     EXPECT_EQ("[111]\r\nkey=0011\r\n", ReadBytes(record));
     EXPECT_FALSE(RemovePasswordRecord(folder));
@@ -262,7 +266,7 @@ TEST_F(FolderLockTest, ReadOnlyRecordFile) {
     SetFileAttributesW(Extended(record).c_str(), FILE_ATTRIBUTE_NORMAL);
     WriteBytes(record, kAbcRecord);
     SetReadOnly(record);
-    LockFolder(folder, std::string("abc"));
+    LockFolder(folder, L"abc");
     EXPECT_EQ(Names{L"Photos."}, ListNames(root_));
     EXPECT_EQ(kAbcRecord, ReadBytes(folder + L".\\dat.ini"));
 }
@@ -276,7 +280,7 @@ TEST_F(FolderLockTest, RecordFileInUse) {
                               nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     const std::string readError = ErrorOf([&] { ReadPasswordRecord(folder); });
-    const std::string lockError = ErrorOf([&] { LockFolder(folder, std::string("xyz")); });
+    const std::string lockError = ErrorOf([&] { LockFolder(folder, L"xyz"); });
     CloseHandle(held);
     EXPECT_TRUE(Contains(readError, folder + L"\\dat.ini")) << readError;
     EXPECT_EQ(UnableToWrite(folder, ERROR_SHARING_VIOLATION), lockError);
@@ -292,13 +296,13 @@ TEST_F(FolderLockTest, RefusedPaths) {
     for (const std::wstring& path : {folder + L"\\", folder + L"/", folder + L"\\inner\\..", folder + L"\\.",
                                      std::wstring(L"C:\\"), std::wstring(L"C:"), std::wstring()}) {
         SCOPED_TRACE(WideToUtf8(path));
-        const std::string error = ErrorOf([&] { LockFolder(path, std::string("abc")); });
+        const std::string error = ErrorOf([&] { LockFolder(path, L"abc"); });
         EXPECT_TRUE(Contains(error, L"没有做任何改动")) << error;
         EXPECT_EQ(Names{L"Photos"}, ListNames(root_));
         EXPECT_EQ((Names{L"inner", L"photo.jpg", L"sub"}), ListNames(folder));
     }
     EXPECT_EQ(rootHadRecord, Exists(L"C:\\dat.ini"));
-    EXPECT_TRUE(Contains(ErrorOf([&] { UnlockFolder(folder, std::string("abc")); }), L"不是加密文件夹的路径"));
+    EXPECT_TRUE(Contains(ErrorOf([&] { UnlockFolder(folder, L"abc"); }), L"不是加密文件夹的路径"));
 }
 
 // A password that code page 936 cannot hold would be stored changed; it is
@@ -474,9 +478,9 @@ TEST_F(FolderLockTest, AnotherProgramsDatIniComesBackByteForByte) {
             WriteBytes(dat, before);
             ASSERT_TRUE(SetFileAttributesW(Extended(dat).c_str(), attributes));
 
-            LockFolder(folder, std::string("abc"));
+            LockFolder(folder, L"abc");
             EXPECT_EQ("abc", ReadLockedStoredPassword(folder + L"."));
-            EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(folder + L".", std::string("abc")).outcome);
+            EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(folder + L".", L"abc").outcome);
             EXPECT_EQ(before, ReadBytes(dat));
             // The archive bit may come: it marks a file as written, which it was.
             const DWORD now = GetFileAttributesW(Extended(dat).c_str());

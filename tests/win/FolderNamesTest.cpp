@@ -17,12 +17,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/Exception.h"
 #include "platform/Text.h"
+#include "win/ImportPatch.h"
 #include "win/TestFolders.h"
 
 namespace {
@@ -126,11 +128,11 @@ TEST_F(FolderNamesTest, LockAndUnlockKeepTheFoldersOwnName) {
         ASSERT_NE(lockArg, folder) << "the case must give another form of the path";
         const auto files = Snapshot(folder);
 
-        LockFolder(lockArg, std::string("abc"));
+        LockFolder(lockArg, L"abc");
         EXPECT_EQ(Names{c.name + L"."}, ListNames(root_)) << WideToUtf8(lockArg);
         EXPECT_EQ("[111]\r\nkey=84FAABF62CFF447E\r\n", ReadBytes(folder + L".\\dat.ini"));
 
-        const LockResult unlocked = UnlockFolder(c.unlockArg(folder), std::string("abc"));
+        const LockResult unlocked = UnlockFolder(c.unlockArg(folder), L"abc");
         EXPECT_EQ(LockOutcome::Unlocked, unlocked.outcome);
         EXPECT_TRUE(unlocked.folder.ends_with(L"\\" + c.name)) << WideToUtf8(unlocked.folder);
         EXPECT_EQ(Names{c.name}, ListNames(root_));
@@ -193,8 +195,8 @@ TEST_F(FolderNamesTest, PathsThatReachAnotherFolderOrADeviceAreRefused) {
             ASSERT_FALSE(alias.empty()) << "no 8.3 alias: the case cannot be tried";
             arg = root_ + L"\\" + alias;
         }
-        const std::wstring error = c.unlock ? ErrorOf([&] { UnlockFolder(arg, std::string("abc")); })
-                                            : ErrorOf([&] { LockFolder(arg, std::string("abc")); });
+        const std::wstring error = c.unlock ? ErrorOf([&] { UnlockFolder(arg, L"abc"); })
+                                            : ErrorOf([&] { LockFolder(arg, L"abc"); });
         EXPECT_TRUE(Contains(error, c.says)) << WideToUtf8(error);
         EXPECT_TRUE(Contains(error, L"没有做任何改动")) << WideToUtf8(error);
         EXPECT_TRUE(before == TreeOf(root_)) << "something was touched";
@@ -232,8 +234,8 @@ TEST_F(FolderNamesTest, AFolderInsideALockedFolderIsNotTakenForItsTwin) {
         };
         for (const auto& [path, unlock] : cases) {
             SCOPED_TRACE(WideToUtf8(path));
-            const std::wstring error = unlock ? ErrorOf([&] { UnlockFolder(path, std::string("abc")); })
-                                              : ErrorOf([&] { LockFolder(path, std::string("abc")); });
+            const std::wstring error = unlock ? ErrorOf([&] { UnlockFolder(path, L"abc"); })
+                                              : ErrorOf([&] { LockFolder(path, L"abc"); });
             EXPECT_EQ((unlock ? msg::lock::CannotUnlock(path) : msg::lock::CannotLock(path)) +
                           msg::lock::kParentDotOrBlank,
                       error);
@@ -274,7 +276,7 @@ TEST_F(FolderNamesTest, SystemAndProfileFoldersAreRefused) {
             continue;
         }
         const bool recordBefore = Exists(path + L"\\dat.ini");
-        const std::wstring error = ErrorOf([&] { LockFolder(path, std::string("abc")); });
+        const std::wstring error = ErrorOf([&] { LockFolder(path, L"abc"); });
         EXPECT_TRUE(Contains(error, says)) << WideToUtf8(error);
         EXPECT_TRUE(Contains(error, L"不能加密。没有做任何改动。")) << WideToUtf8(error);
         EXPECT_TRUE(IsDirectory(path)) << "still there under its name";
@@ -288,7 +290,7 @@ TEST_F(FolderNamesTest, SystemAndProfileFoldersAreRefused) {
     // A folder inside a profile is the user's own and locks as any other.
     const std::wstring inside = root_ + L"\\inside";
     MakeFolder(L"inside");
-    EXPECT_EQ(L"", ErrorOf([&] { LockFolder(inside, std::string("abc")); }));
+    EXPECT_EQ(L"", ErrorOf([&] { LockFolder(inside, L"abc"); }));
     EXPECT_EQ(Names{L"inside."}, ListNames(root_));
 }
 
@@ -325,7 +327,7 @@ TEST_F(FolderNamesTest, FoldersInsideWindowsAndProgramFoldersAreRefused) {
         }
         const bool recordBefore = Exists(path + L"\\dat.ini");
         EXPECT_EQ(text::CannotLock(path) + text::ProtectedFolder(kind),
-                  ErrorOf([&] { LockFolder(path, std::string("abc")); }));
+                  ErrorOf([&] { LockFolder(path, L"abc"); }));
         EXPECT_TRUE(IsDirectory(path)) << "still there under its name";
         EXPECT_EQ(recordBefore, Exists(path + L"\\dat.ini"));
         if (!IsDirectory(path) && IsDirectory(path + L".")) {
@@ -355,7 +357,7 @@ TEST_F(FolderNamesTest, EveryFolderInTheUsersFolderIsAProfileButNotOneInOwnProfi
     ensure(defaultProfile);
     for (const std::wstring& path : {other, defaultProfile}) {
         SCOPED_TRACE(WideToUtf8(path));
-        const std::wstring error = ErrorOf([&] { LockFolder(path, std::string("abc")); });
+        const std::wstring error = ErrorOf([&] { LockFolder(path, L"abc"); });
         EXPECT_TRUE(Contains(error, L"用户的配置文件夹")) << WideToUtf8(error);
         EXPECT_TRUE(IsDirectory(path)) << "still there under its name";
         EXPECT_FALSE(Exists(path + L"\\dat.ini"));
@@ -366,10 +368,10 @@ TEST_F(FolderNamesTest, EveryFolderInTheUsersFolderIsAProfileButNotOneInOwnProfi
     const std::wstring own = profile + L"\\own-folder-" + suffix;
     MakeDir(own);
     made.push_back(own);
-    EXPECT_EQ(L"", ErrorOf([&] { LockFolder(own, std::string("abc")); }));
+    EXPECT_EQ(L"", ErrorOf([&] { LockFolder(own, L"abc"); }));
     EXPECT_TRUE(Exists(own + L"."));
     if (Exists(own + L".")) {
-        EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(own + L".", std::string("abc")).outcome);
+        EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(own + L".", L"abc").outcome);
     }
     for (const std::wstring& path : made) RemoveTree(path);
 }
@@ -403,7 +405,7 @@ TEST_F(FolderNamesTest, TheUsersShellFoldersAreRefused) {
         const DWORD attributes = GetFileAttributesW(Extended(path).c_str());
         ASSERT_EQ(0u, attributes & FILE_ATTRIBUTE_REPARSE_POINT) << "still a link: the prefix was not prepared";
         const bool recordBefore = Exists(path + L"\\dat.ini");
-        const std::wstring error = ErrorOf([&] { LockFolder(path, std::string("abc")); });
+        const std::wstring error = ErrorOf([&] { LockFolder(path, L"abc"); });
         EXPECT_EQ(msg::lock::CannotLock(path) + msg::lock::ShellFolder(name), error);
         EXPECT_TRUE(IsDirectory(path)) << "still there under its name";
         EXPECT_EQ(recordBefore, Exists(path + L"\\dat.ini"));
@@ -427,11 +429,11 @@ TEST_F(FolderNamesTest, TheUsersShellFoldersAreRefused) {
                                                &size) == ERROR_SUCCESS;
         RegSetValueExW(folders, L"Personal", 0, REG_SZ, reinterpret_cast<const BYTE*>(moved.c_str()),
                        static_cast<DWORD>((moved.size() + 1) * sizeof(wchar_t)));
-        const std::wstring refused = ErrorOf([&] { LockFolder(moved, std::string("abc")); });
+        const std::wstring refused = ErrorOf([&] { LockFolder(moved, L"abc"); });
         const std::wstring left = profile + L"\\Documents";
-        const std::wstring accepted = ErrorOf([&] { LockFolder(left, std::string("abc")); });
+        const std::wstring accepted = ErrorOf([&] { LockFolder(left, L"abc"); });
         const bool leftLocked = IsDirectory(left + L".");
-        if (leftLocked) UnlockFolder(left + L".", std::string("abc"));
+        if (leftLocked) UnlockFolder(left + L".", L"abc");
         if (hadValue) {
             RegSetValueExW(folders, L"Personal", 0, type, reinterpret_cast<const BYTE*>(before), size);
         } else {
@@ -446,8 +448,8 @@ TEST_F(FolderNamesTest, TheUsersShellFoldersAreRefused) {
     // A folder inside one of them is the user's own.
     const std::wstring inside = profile + L"\\Documents\\inside-" + std::to_wstring(GetCurrentProcessId());
     MakeDir(inside);
-    EXPECT_EQ(L"", ErrorOf([&] { LockFolder(inside, std::string("abc")); }));
-    EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(inside + L".", std::string("abc")).outcome);
+    EXPECT_EQ(L"", ErrorOf([&] { LockFolder(inside, L"abc"); }));
+    EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(inside + L".", L"abc").outcome);
     RemoveTree(inside);
 }
 
@@ -486,7 +488,7 @@ TEST_F(FolderNamesTest, FoldersThatAreOrHoldShellFoldersAreRefused) {
             made.push_back(path);
         }
         const bool recordBefore = Exists(path + L"\\dat.ini");
-        const std::wstring error = ErrorOf([&] { LockFolder(path, std::string("abc")); });
+        const std::wstring error = ErrorOf([&] { LockFolder(path, L"abc"); });
         EXPECT_EQ(msg::lock::CannotLock(path) + says, error);
         EXPECT_TRUE(IsDirectory(path)) << "still there under its name";
         EXPECT_FALSE(Exists(path + L"."));
@@ -500,8 +502,8 @@ TEST_F(FolderNamesTest, FoldersThatAreOrHoldShellFoldersAreRefused) {
     // ordinary folder.
     const std::wstring beside = appDataRoot + L"X" + std::to_wstring(GetCurrentProcessId());
     MakeDir(beside);
-    EXPECT_EQ(L"", ErrorOf([&] { LockFolder(beside, std::string("abc")); }));
-    if (IsDirectory(beside + L".")) UnlockFolder(beside + L".", std::string("abc"));
+    EXPECT_EQ(L"", ErrorOf([&] { LockFolder(beside, L"abc"); }));
+    if (IsDirectory(beside + L".")) UnlockFolder(beside + L".", L"abc");
     RemoveTree(beside);
 }
 
@@ -527,66 +529,269 @@ TEST_F(FolderNamesTest, ALinkIsRefusedNamingTheFolderItLeadsTo) {
     for (const std::wstring& given : {link, dir + L"\\链接\\..\\链接"}) {
         SCOPED_TRACE(WideToUtf8(given));
         EXPECT_EQ(msg::lock::CannotLock(given) + msg::lock::Link(target),
-                  ErrorOf([&] { LockFolder(given, std::string("abc")); }));
+                  ErrorOf([&] { LockFolder(given, L"abc"); }));
         EXPECT_TRUE(isLink());
         EXPECT_FALSE(Exists(link + L"."));
         EXPECT_TRUE(before == TreeOf(target)) << "the folder it leads to was touched";
     }
 }
 
+// ---- one folder under several names ----
+//
+// The test run makes the names (tests/win/CMakeLists.txt, name_forms): M:
+// and N: both name C:\folderlock drives, as SUBST or a share mapped twice do
+// on Windows; C:\folderlock links\链接 is a link to 实际的文件夹 beside it;
+// C:\folderlock twins holds Photos and PHOTOS, two folders.
+
+// Moves one of the user's shell folders (its value under User Shell
+// Folders) for as long as it lives.
+class MovedShellFolder {
+public:
+    MovedShellFolder(const wchar_t* value, const std::wstring& path) : value_(value) {
+        RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_,
+                        nullptr);
+        DWORD size = sizeof before_;
+        had_ = RegQueryValueExW(key_, value, nullptr, &type_, reinterpret_cast<BYTE*>(before_), &size) ==
+               ERROR_SUCCESS;
+        size_ = size;
+        RegSetValueExW(key_, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                       static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+    }
+    MovedShellFolder(const MovedShellFolder&) = delete;
+    MovedShellFolder& operator=(const MovedShellFolder&) = delete;
+    ~MovedShellFolder() {
+        if (had_) {
+            RegSetValueExW(key_, value_, 0, type_, reinterpret_cast<const BYTE*>(before_), size_);
+        } else {
+            RegDeleteValueW(key_, value_);
+        }
+        RegCloseKey(key_);
+    }
+
+private:
+    static constexpr wchar_t kKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    const wchar_t* value_;
+    HKEY key_ = nullptr;
+    wchar_t before_[MAX_PATH] = {};
+    DWORD size_ = 0;
+    DWORD type_ = 0;
+    bool had_ = false;
+};
+
+// Fault fixed: Documents moved to N:\data\docs was locked as M:\data\docs,
+// and so was the folder that holds it (the names were compared as text);
+// Documents reached through a link in its path was locked under its real
+// path, or the other way round. Windows then made a new, empty Documents,
+// and the unlock found the name taken.
+TEST_F(FolderNamesTest, AShellFolderIsRefusedUnderEveryNameOfIt) {
+    ASSERT_TRUE(IsDirectory(L"M:\\") && IsDirectory(L"N:\\")) << "the test run did not make the drive letters";
+    const std::wstring data = L"data-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring drives = L"C:\\folderlock drives\\" + data;
+    const std::wstring docs = L"docs-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring real = L"C:\\folderlock links\\实际的文件夹\\" + docs;
+    const std::wstring linked = L"C:\\folderlock links\\链接\\" + docs;
+    MakeDir(drives);
+    MakeDir(drives + L"\\docs");
+    MakeDir(real);
+    namespace text = msg::lock;
+    const std::wstring is = text::ShellFolder(text::kDocumentsName);
+    const std::wstring holds = text::HoldsShellFolder(text::kDocumentsName);
+    struct Case {
+        std::wstring registered;
+        std::vector<std::pair<std::wstring, std::wstring>> attempts;  // path, reason
+    };
+    const Case cases[] = {
+        {L"N:\\" + data + L"\\docs",
+         {{L"M:\\" + data + L"\\docs", is},
+          {L"N:\\" + data + L"\\docs", is},
+          {drives + L"\\docs", is},
+          {L"M:\\" + data, holds},
+          {drives, holds}}},
+        {linked, {{real, is}, {linked, is}}},
+        {real, {{linked, is}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToUtf8(L"Documents at " + c.registered));
+        const MovedShellFolder moved(L"Personal", c.registered);
+        for (const auto& [path, reason] : c.attempts) {
+            SCOPED_TRACE(WideToUtf8(path));
+            EXPECT_EQ(text::CannotLock(path) + reason, ErrorOf([&] { LockFolder(path, L"abc"); }));
+            EXPECT_TRUE(IsDirectory(path)) << "still there under its name";
+            EXPECT_FALSE(Exists(path + L"\\dat.ini"));
+            if (!IsDirectory(path) && IsDirectory(path + L".")) UnlockFolder(path + L".", L"abc");
+        }
+    }
+    RemoveTree(drives);
+    RemoveTree(real);
+}
+
+// Fault fixed: in a folder where names are case-sensitive, Photos was locked,
+// the check after the rename found PHOTOS under the plain name, took the
+// rename for failed and "restored" dat.ini through that name: PHOTOS's
+// dat.ini was overwritten (or deleted, when Photos had none), and the box
+// said the folder was not locked although it was.
+TEST_F(FolderNamesTest, ACaseTwinIsNeverTakenForTheFolder) {
+    // A pair that no run of this test has used yet (Wine cannot make one
+    // again: it takes PHOTOS for the name Photos).
+    const auto unused = [] {
+        for (int i = 1; i <= 6; ++i) {
+            const std::wstring pair = L"C:\\folderlock twins\\" + std::to_wstring(i);
+            if (ListNames(pair) == Names{L"PHOTOS", L"Photos"} && ListNames(pair + L"\\PHOTOS").empty()) return pair;
+        }
+        return std::wstring();
+    };
+    const std::string theirs = "[view]\r\nmode=thumbnails\r\n";
+    const std::string own = "[111]\r\nother=1\r\n";
+    for (const bool ownRecordFile : {false, true}) {
+        SCOPED_TRACE(ownRecordFile ? "Photos has a dat.ini" : "Photos has none");
+        const std::wstring dir = unused();
+        ASSERT_FALSE(dir.empty()) << "the test run did not make enough twins";
+        const std::wstring folder = dir + L"\\Photos";
+        const std::wstring twin = dir + L"\\PHOTOS";
+        WriteBytes(twin + L"\\dat.ini", theirs);
+        if (ownRecordFile) WriteBytes(folder + L"\\dat.ini", own);
+        EXPECT_EQ(L"", ErrorOf([&] { LockFolder(folder, L"abc"); }));
+        EXPECT_EQ((Names{L"PHOTOS", L"Photos."}), ListNames(dir));
+        EXPECT_EQ(theirs, ReadBytes(twin + L"\\dat.ini"));
+        // The unlock renames the folder back where the system lets the twin
+        // keep its name beside it (Windows); where it takes the name for
+        // taken (Wine), the folder stays locked, and the box says so.
+        const std::wstring error = ErrorOf([&] { UnlockFolder(folder + L".", L"abc"); });
+        if (error.empty()) {
+            EXPECT_EQ((Names{L"PHOTOS", L"Photos"}), ListNames(dir));
+            EXPECT_EQ(ownRecordFile, Exists(folder + L"\\dat.ini"));
+        } else {
+            EXPECT_TRUE(Contains(error, msg::lock::kStillLockedUnchanged)) << WideToUtf8(error);
+            EXPECT_EQ((Names{L"PHOTOS", L"Photos."}), ListNames(dir));
+            EXPECT_EQ(Names{L"dat.ini"}, ListNames(folder + L"."));
+        }
+        EXPECT_EQ(theirs, ReadBytes(twin + L"\\dat.ini"));
+    }
+}
+
+// Fault fixed: the decrypt window on a link Alias. to the locked Real. said
+// 文件夹解密成功！; under Wine the real folder moved to the name Alias and
+// the link dangled (on Windows the link itself would be renamed, and the
+// record removed through it, leaving Real. open to the empty password).
+TEST_F(FolderNamesTest, AnUnlockOfALinkIsRefused) {
+    const std::wstring dir = L"C:\\folderlock links";
+    const std::wstring target = dir + L"\\加密的文件夹.";
+    const std::wstring link = dir + L"\\加密的链接.";
+    MakeDir(target);
+    WriteBytes(target + L"\\dat.ini", "[111]\r\nkey=84FAABF62CFF447E\r\n");
+    const DWORD attributes = GetFileAttributesW(Extended(link).c_str());
+    ASSERT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        << "the test run did not make the link";
+    const Names names = ListNames(dir);
+    const std::wstring error = ErrorOf([&] { UnlockFolder(link, L"abc"); });
+    EXPECT_TRUE(error.starts_with(msg::lock::CannotUnlock(link) + L"这是链接")) << WideToUtf8(error);
+    EXPECT_TRUE(error.ends_with(L"没有做任何改动。")) << WideToUtf8(error);
+    EXPECT_EQ(names, ListNames(dir));
+    EXPECT_EQ("[111]\r\nkey=84FAABF62CFF447E\r\n", ReadBytes(target + L"\\dat.ini"));
+    RemoveTree(target);
+}
+
 // ---- one operation at a time ----
 
-// Two instances pressed 加密 within milliseconds: one succeeded, the other
-// failed half-way and left a temporary copy of dat.ini in the folder.
-TEST_F(FolderNamesTest, ASecondOperationOnTheSameFolderIsRefused) {
-    const std::wstring folder = MakeFolder(L"Busy");
-    WriteBytes(folder + L"\\dat.ini", "[111]\r\nkey=84FAABF62CFF447E\r\n");
-    LockByRename(folder);
-    const Tree before = TreeOf(root_);
+// A stand-in for MoveFileW that holds the rename of the folder named
+// heldName (the last segment of the source) until release is set, or ends
+// the calling thread there (a crash of the operation, which then never
+// gives its guard back); every other rename goes through at once.
+struct HeldRename {
+    static inline std::wstring heldName;
+    static inline bool crash = false;
+    static inline HANDLE holding = nullptr;
+    static inline HANDLE release = nullptr;
+    static inline ULONG_PTR real = 0;
 
-    HANDLE holding = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread other([&] {
-        try {
-            const FolderHold operation(Locked(folder));  // another attempt, held open
+    static BOOL WINAPI Move(LPCWSTR from, LPCWSTR to) {
+        if (std::wstring_view(from).ends_with(L"\\" + heldName)) {
             SetEvent(holding);
+            if (crash) ExitThread(0);
             WaitForSingleObject(release, 20000);
-        } catch (const std::exception&) {
         }
-    });
-    if (WaitForSingleObject(holding, 20000) != WAIT_OBJECT_0) {
-        other.join();
-        FAIL() << "the other attempt did not start";
+        return reinterpret_cast<decltype(&MoveFileW)>(real)(from, to);
     }
+};
+
+class GuardTest : public FolderNamesTest {
+protected:
+    void SetUp() override {
+        FolderNamesTest::SetUp();
+        HeldRename::holding = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HeldRename::release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        patch_ = std::make_unique<ImportPatch>("MoveFileW", reinterpret_cast<ULONG_PTR>(&HeldRename::Move));
+        HeldRename::real = patch_->Original();
+        ASSERT_TRUE(patch_->Active());
+    }
+    void TearDown() override {
+        SetEvent(HeldRename::release);
+        if (worker_.joinable()) worker_.join();
+        patch_.reset();
+        CloseHandle(HeldRename::holding);
+        CloseHandle(HeldRename::release);
+        HeldRename::crash = false;
+        FolderNamesTest::TearDown();
+    }
+    // Starts call on a thread of its own and waits until it holds the
+    // rename of heldName.
+    bool StartHeld(const std::wstring& heldName, std::function<void()> call) {
+        HeldRename::heldName = heldName;
+        worker_ = std::thread(std::move(call));
+        return WaitForSingleObject(HeldRename::holding, 20000) == WAIT_OBJECT_0;
+    }
+
+    std::unique_ptr<ImportPatch> patch_;
+    std::thread worker_;
+};
+
+// Two instances pressed 加密 within milliseconds: one succeeded, the other
+// failed half-way and left a temporary copy of dat.ini in the folder. While
+// one lock of a folder is under way, another operation on it is refused,
+// whatever the path's form; operations on other folders go ahead at the
+// same time (a guard shared by two folders would refuse them).
+TEST_F(GuardTest, ASecondOperationOnTheSameFolderIsRefusedOthersGoAhead) {
+    const std::wstring folder = MakeFolder(L"Busy");
+    const std::wstring other = MakeFolder(L"Other");
+    const std::wstring third = MakeFolder(L"Third");
+    WriteBytes(third + L"\\dat.ini", "[111]\r\nkey=84FAABF62CFF447E\r\n");
+    LockByRename(third);
+    std::wstring firstError = L"not run";
+    ASSERT_TRUE(StartHeld(L"Busy", [&] { firstError = ErrorOf([&] { LockFolder(folder, L"abc"); }); }))
+        << "the first lock did not reach its rename";
+    const Tree before = TreeOf(folder);
     const wchar_t kBusy[] = L"另一个加密或解密正在处理这个文件夹";
-    // Through another letter case: the folder is the same.
-    std::wstring other_case = root_ + L"\\BUSY.";
-    EXPECT_TRUE(Contains(ErrorOf([&] { UnlockFolder(other_case, std::string("abc")); }), kBusy));
-    EXPECT_TRUE(Contains(ErrorOf([&] { const FolderHold second(Locked(folder)); }), kBusy));
-    EXPECT_TRUE(before == TreeOf(root_)) << "the refused operations touched the folder";
-    SetEvent(release);
-    other.join();
-    CloseHandle(holding);
-    CloseHandle(release);
+    // Through another letter case and a relative path: the folder is the same.
+    EXPECT_TRUE(Contains(ErrorOf([&] { LockFolder(root_ + L"\\BUSY", L"abc"); }), kBusy));
+    EXPECT_TRUE(Contains(ErrorOf([&] { LockFolder(root_ + L"\\Other\\..\\busy", L"abc"); }), kBusy));
+    EXPECT_TRUE(before == TreeOf(folder)) << "the refused operations touched the folder";
+    // Other folders meanwhile, a lock and an unlock.
+    EXPECT_EQ(L"", ErrorOf([&] { LockFolder(other, L"abc"); }));
+    EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(Locked(third), L"abc").outcome);
+    EXPECT_EQ((Names{L"Busy", L"Other.", L"Third"}), ListNames(root_));
+    SetEvent(HeldRename::release);
+    worker_.join();
+    EXPECT_EQ(L"", firstError);
 
     // Free again: the lock's own guard is taken and given back.
-    EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(Locked(folder), std::string("abc")).outcome);
-    EXPECT_EQ(Names{L"Busy"}, ListNames(root_));
-    LockFolder(folder, std::string("abc"));
-    EXPECT_EQ(Names{L"Busy."}, ListNames(root_));
+    EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(Locked(folder), L"abc").outcome);
+    EXPECT_EQ(L"", ErrorOf([&] { LockFolder(folder, L"abc"); }));
+    EXPECT_EQ((Names{L"Busy.", L"Other.", L"Third"}), ListNames(root_));
 }
 
 // A process that ended while it held the guard (a crash) abandons it: the
 // next operation takes it over instead of finding the folder busy for good.
-TEST_F(FolderNamesTest, AnAbandonedGuardLetsTheNextOperationProceed) {
+TEST_F(GuardTest, AnAbandonedGuardLetsTheNextOperationProceed) {
     const std::wstring folder = MakeFolder(L"Abandoned");
-    std::unique_ptr<FolderHold> left;
-    std::thread crashed([&] { left = std::make_unique<FolderHold>(folder); });  // ends without releasing
-    crashed.join();
-    ASSERT_TRUE(left);
-    EXPECT_EQ(L"", ErrorOf([&] { LockFolder(folder, std::string("abc")); }));
+    HeldRename::crash = true;
+    ASSERT_TRUE(StartHeld(L"Abandoned", [&] { ErrorOf([&] { LockFolder(folder, L"abc"); }); }))
+        << "the lock did not reach its rename";
+    worker_.join();  // ended there, its guard still taken
+    HeldRename::crash = false;
+    HeldRename::heldName.clear();
+    EXPECT_EQ(L"", ErrorOf([&] { LockFolder(folder, L"abc"); }));
     EXPECT_EQ(Names{L"Abandoned."}, ListNames(root_));
-    EXPECT_EQ(L"", ErrorOf([&] { UnlockFolder(Locked(folder), std::string("abc")); }));
+    EXPECT_EQ(L"", ErrorOf([&] { UnlockFolder(Locked(folder), L"abc"); }));
     EXPECT_EQ(Names{L"Abandoned"}, ListNames(root_));
 }
 
@@ -614,14 +819,14 @@ TEST_F(FolderNamesTest, TemporaryFilesOfACrashAreRemovedByTheNextOperation) {
     // The lock.
     const std::wstring folder = MakeFolder(L"Crashed");
     prepare(folder);
-    LockFolder(folder, std::string("abc"));
+    LockFolder(folder, L"abc");
     EXPECT_EQ(expected, remaining(Locked(folder)));
 
     // An unlock attempt, with the wrong password as with the right one.
-    EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(Locked(folder), std::string("abc")).outcome);
+    EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(Locked(folder), L"abc").outcome);
     prepare(folder);
     LockByRename(folder);
-    EXPECT_EQ(LockOutcome::WrongPassword, UnlockFolder(Locked(folder), std::string("wrong")).outcome);
+    EXPECT_EQ(LockOutcome::WrongPassword, UnlockFolder(Locked(folder), L"wrong").outcome);
     EXPECT_EQ(expected, remaining(Locked(folder)));
     EXPECT_EQ(other, ReadBytes(Locked(folder) + L"\\dat.ini"));
 }
@@ -631,7 +836,7 @@ TEST_F(FolderNamesTest, TemporaryFilesOfACrashAreRemovedByTheNextOperation) {
 TEST_F(FolderNamesTest, ALockRemovesTheTemporaryFileWhenThereIsNoRecordFile) {
     const std::wstring folder = MakeFolder(L"Leftover");
     WriteBytes(folder + L"\\dat.ini.555.0.tmp", "[111]\r\nkey=0011\r\n");
-    EXPECT_EQ(LockOutcome::Locked, LockFolder(folder, std::string("abc")).outcome);
+    EXPECT_EQ(LockOutcome::Locked, LockFolder(folder, L"abc").outcome);
     EXPECT_EQ((Names{L"dat.ini", L"photo.jpg", L"sub"}), ListNames(Locked(folder)));
 }
 

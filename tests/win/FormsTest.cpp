@@ -85,7 +85,7 @@ protected:
 
     TForm1& ShowEncryptWindow(const std::wstring& folder) { return OpenEncryptWindow(app_, folder); }
     TForm2& ShowDecryptWindow(const std::wstring& lockedPath) { return OpenDecryptWindow(app_, lockedPath); }
-    std::wstring LockedFolder(const std::wstring& name, const std::string& password) {
+    std::wstring LockedFolder(const std::wstring& name, const std::wstring& password) {
         const std::wstring folder = MakeFolder(name);
         LockFolder(folder, password);
         return folder;
@@ -267,7 +267,7 @@ TEST_F(FormsTest, EncryptLocksWithTheRecordOfTheTypedPassword) {
     EXPECT_TRUE(app_.Terminated());
     EXPECT_EQ(ListNames(root_), std::vector<std::wstring>{L"My Photos 照片."});
     EXPECT_EQ(ReadBytes(folder + L".\\dat.ini"), "[111]\r\nkey=84FAABF62CFF447E\r\n");
-    EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(folder + L".", std::string("abc")).outcome);
+    EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(folder + L".", L"abc").outcome);
     EXPECT_EQ(Snapshot(folder), contents);
 }
 
@@ -372,7 +372,7 @@ void SetKeyPermissions(const std::wstring& path, const wchar_t* sddl) {
 // entry without administrator rights) is never reported removed: both
 // windows show the error instead of the success message, and stay open.
 TEST_F(FormsTest, RemovingAnEntryThatStaysShowsTheErrorInBothWindows) {
-    const std::wstring folder = LockedFolder(L"Photos", "abc");
+    const std::wstring folder = LockedFolder(L"Photos", L"abc");
     TForm2& decrypt = ShowDecryptWindow(folder + L".");
     TForm1& encrypt = static_cast<TForm1&>(*app_.MainForm());
     const std::wstring commandKey = std::wstring(kMenuKey) + L"\\command";
@@ -406,7 +406,7 @@ TEST_F(FormsTest, ExitButtonEndsTheProgram) {
 }
 
 TEST_F(FormsTest, DecryptWindowStartsInThePasswordBox) {
-    TForm2& form = ShowDecryptWindow(LockedFolder(L"Photos", "abc") + L".");
+    TForm2& form = ShowDecryptWindow(LockedFolder(L"Photos", L"abc") + L".");
     EXPECT_TRUE(form.Edit1.Focused());
     EXPECT_FALSE(app_.MainForm()->Visible());
     Key(VK_TAB);
@@ -457,7 +457,7 @@ TEST_F(FormsTest, DecryptWindowIsMadeWhenFirstShown) {
 }
 
 TEST_F(FormsTest, WrongPasswordsLeaveTheFolderLockedThenTheRightOneUnlocks) {
-    const std::wstring folder = LockedFolder(L"Photos", "abc");
+    const std::wstring folder = LockedFolder(L"Photos", L"abc");
     const auto contents = Snapshot(folder + L".");
     const std::string record = ReadBytes(folder + L".\\dat.ini");
     TForm2& form = ShowDecryptWindow(folder + L".");
@@ -482,7 +482,7 @@ TEST_F(FormsTest, WrongPasswordsLeaveTheFolderLockedThenTheRightOneUnlocks) {
 }
 
 TEST_F(FormsTest, ExitAndCloseEndTheProgramAndKeepTheLock) {
-    const std::wstring folder = LockedFolder(L"Photos", "abc");
+    const std::wstring folder = LockedFolder(L"Photos", L"abc");
     {
         TForm2& form = ShowDecryptWindow(folder + L".");
         Click(form.Button2);
@@ -497,7 +497,7 @@ TEST_F(FormsTest, ExitAndCloseEndTheProgramAndKeepTheLock) {
 }
 
 TEST_F(FormsTest, DoubleClickOnTheDecryptWindowRemovesTheMenu) {
-    const std::wstring folder = LockedFolder(L"Photos", "abc");
+    const std::wstring folder = LockedFolder(L"Photos", L"abc");
     TForm2& form = ShowDecryptWindow(folder + L".");
     SendMessageW(form.Handle(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
     EXPECT_EQ(TakeBoxes(), std::vector<Box>{kMenuRemoved});
@@ -568,7 +568,7 @@ TEST_F(FormsTest, DecryptLeavesAFolderThatIsNotLockedAlone) {
 }
 
 TEST_F(FormsTest, DecryptRefusesWithoutFolderOrWithAnUnencodablePassword) {
-    const std::wstring folder = LockedFolder(L"Photos", "abc");
+    const std::wstring folder = LockedFolder(L"Photos", L"abc");
     TForm2& form = ShowDecryptWindow(L"");
     Click(form.Button1);
     FolderPath = folder + L".";
@@ -600,7 +600,7 @@ TEST_F(FormsTest, DecryptRelocksWhenTheRecordIsNotHex) {
 // Fault fixed: the record that then stayed behind was not reported; the
 // unlock is, and so are the record's place and the reason it stayed.
 TEST_F(FormsTest, DecryptWorksWithAReadOnlyRecord) {
-    const std::wstring folder = LockedFolder(L"Photos", "abc");
+    const std::wstring folder = LockedFolder(L"Photos", L"abc");
     ASSERT_TRUE(SetFileAttributesW(Extended(folder + L".\\dat.ini").c_str(), FILE_ATTRIBUTE_READONLY));
     TForm2& form = ShowDecryptWindow(folder + L".");
     form.Edit1.SetText(L"xyz");
@@ -635,7 +635,7 @@ TEST_F(FormsTest, DecryptOfAFolderWithoutRecord) {
 
 // When the folder cannot get its plain name, the user is told and it stays locked.
 TEST_F(FormsTest, DecryptReportsAnUnlockThatFails) {
-    const std::wstring folder = LockedFolder(L"Photos", "abc");
+    const std::wstring folder = LockedFolder(L"Photos", L"abc");
     MakeDir(folder);  // the plain name is taken
     TForm2& form = ShowDecryptWindow(folder + L".");
     form.Edit1.SetText(L"abc");

@@ -8,10 +8,11 @@
 // record. Nothing else in the folder is read or changed.
 //
 // Each call finds the folder on disk once, whatever form the path has (an
-// 8.3 alias, other letter case, a relative path, the \\?\ form): its own
-// long name in its own case, its real parent path and its identity. Every
-// check runs on what was found, so no path form gets around one. Only one
-// lock or unlock acts on a folder at a time.
+// 8.3 alias, other letter case, a relative path, the \\?\ form, another
+// drive letter for it, a path through a link): its own long name in its own
+// case, its real parent path and its identity. Every check runs on what was
+// found and compares folders by identity, so no path form gets around one.
+// Only one lock or unlock acts on a folder at a time.
 //
 // Paths are UTF-16 and may be longer than MAX_PATH; passwords are kept as
 // bytes in code page 936. A call either does its work, and the disk shows it,
@@ -19,7 +20,6 @@
 // now: the folder is then plain, or locked with its record.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -46,26 +46,8 @@ std::optional<std::string> PasswordBytes(const std::wstring& password);
 
 // folderPath: the folder under its plain name. Locked, or raises.
 LockResult LockFolder(const std::wstring& folderPath, const std::wstring& password);
-LockResult LockFolder(const std::wstring& folderPath, const std::string& passwordBytes);
 
 // lockedPath: the folder path followed by one "." (as the file manager names
 // the locked folder). Unlocked, UnlockedRecordLeft, WrongPassword,
 // LockedFolderMissing, UnencodablePassword, or raises.
 LockResult UnlockFolder(const std::wstring& lockedPath, const std::wstring& password);
-LockResult UnlockFolder(const std::wstring& lockedPath, const std::string& passwordBytes);
-
-class FolderGuard;
-
-// Holds, while it lives, the one right to lock or unlock the folder that
-// path names (plain or locked, in any form), as LockFolder and UnlockFolder
-// take it. Raises Exception when another one holds it.
-class FolderHold {
-public:
-    explicit FolderHold(const std::wstring& path);
-    FolderHold(const FolderHold&) = delete;
-    FolderHold& operator=(const FolderHold&) = delete;
-    ~FolderHold();
-
-private:
-    std::unique_ptr<FolderGuard> guard_;
-};

@@ -23,7 +23,6 @@ inline std::wstring CannotLockFolder(std::wstring_view path) { return L"无法�
 inline std::wstring CannotUnlockFolder(std::wstring_view path) { return L"无法解密文件夹" + Quoted(path) + L"："; }
 
 // Paths refused before anything is touched (after CannotLock / CannotUnlock).
-constexpr wchar_t kNoFolderGiven[] = L"没有指定要加密的文件夹，没有做任何改动。";
 constexpr wchar_t kRoot[] = L"这是驱动器或共享的根目录，不能加密。没有做任何改动。";
 constexpr wchar_t kEndsInSeparator[] = L"路径以“\\”结尾，请去掉末尾的分隔符后再试。没有做任何改动。";
 constexpr wchar_t kNoName[] = L"路径的最后一段不是文件夹名。没有做任何改动。";
@@ -53,6 +52,13 @@ constexpr wchar_t kLockedNameDotOrBlank[] =
 inline std::wstring Link(std::wstring_view target) {
     return L"这是链接（符号链接、目录联接或装载点），改名保护不了它指向的文件夹" +
            (target.empty() ? std::wstring() : Quoted(target)) + L"。没有做任何改动。";
+}
+
+// The unlock of a link: + the locked folder it leads to, quoted ("" when
+// unknown).
+inline std::wstring UnlockLink(std::wstring_view target) {
+    return L"这是链接（符号链接、目录联接或装载点），解密会改动链接而不是它指向的加密文件夹" +
+           (target.empty() ? std::wstring() : Quoted(target)) + L"。请直接解密那个文件夹。没有做任何改动。";
 }
 
 // Folders whose rename breaks Windows or a user's profile; kind names one.
