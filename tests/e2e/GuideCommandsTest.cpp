@@ -75,6 +75,7 @@ struct NotRunnable {
 constexpr NotRunnable kNotRunnable[] = {
     {L"certutil -hashfile folderlock-2.0.0-win64.zip SHA256",
      "Wine's certutil only takes the arguments and prints nothing; on Windows it prints the SHA-256"},
+    {L"certutil -hashfile folderlock.exe SHA256", "the same"},
 };
 
 TEST(GuideCommands, EveryCommandBlockIsRunHereOrNamedAsNotRunnable) {
