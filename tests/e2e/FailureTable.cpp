@@ -880,6 +880,46 @@ TEST_F(ProgramFolder, TheFolderThatHoldsTheProgramIsRefused) {
     }
 }
 
+// Fault fixed: the program started as N:\Tools\folderlock.exe, where M: and
+// N: name one folder (SUBST, a share mapped twice), locked M:\Tools; and
+// the program reached through a link in its path locked its real folder.
+// The menu entry then could not start it (error 3). The test run makes the
+// drive letters and the link (tests/win/CMakeLists.txt, name_forms).
+TEST_F(ProgramFolder, TheProgramsFolderIsRefusedUnderEveryNameOfIt) {
+    const std::wstring tools = L"tools-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring drives = L"C:\\folderlock drives\\" + tools;
+    const std::wstring real = L"C:\\folderlock links\\实际的文件夹\\" + tools;
+    const std::wstring linked = L"C:\\folderlock links\\链接\\" + tools;
+    struct Case {
+        std::wstring made;     // where the program file is put
+        std::wstring started;  // the path it is started through
+        std::vector<std::wstring> refused;
+    };
+    const Case cases[] = {
+        {drives, L"N:\\" + tools, {L"M:\\" + tools + L"\\bin", L"M:\\" + tools, drives, L"N:\\" + tools}},
+        {real, linked, {real, real + L"\\bin"}},
+        {real, real, {linked}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.started));
+        MakeDir(c.made);
+        MakeDir(c.made + L"\\bin");
+        ASSERT_TRUE(CopyFileW(FolderLockExe().c_str(), (c.made + L"\\bin\\folderlock.exe").c_str(), FALSE));
+        for (const std::wstring& folder : c.refused) {
+            SCOPED_TRACE(Utf8(folder));
+            PasswordTry attempt;
+            {
+                DrivenProcess app(c.started + L"\\bin\\folderlock.exe", {folder});
+                attempt = TryPassword(app, false, kPassword);
+                FinishRun(app, attempt, false);
+            }
+            EXPECT_EQ(Utf8(msg::lock::CannotLock(folder) + msg::lock::kProgramFolder), Utf8(attempt.box.text));
+            EXPECT_TRUE(IsDirectory(folder)) << "still there under its name";
+        }
+        RemoveTree(c.made);
+    }
+}
+
 // ---- The record table: the password record itself. ----
 //
 // Records that are damaged, written with other line ends, or that cannot be
