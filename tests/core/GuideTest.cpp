@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/MessageCatalog.h"
+#include "lock/Refusals.h"
 #include "shell/Messages.h"
 #include "ui/Messages.h"
 
@@ -359,6 +360,29 @@ TEST(Guide, AddressesTheReaderOneWay) {
     for (std::size_t at = text.find("你"); at != std::string::npos; at = text.find("你", at + 1))
         ADD_FAILURE() << "你 in the guide's own words: ..." << text.substr(at < 60 ? 0 : at - 60, 120) << "...";
     EXPECT_NE(text.find("您"), std::string::npos);
+}
+
+// The folders the lock refuses for what they are: the README and the guide
+// list the rows of the lock's table (lock/Refusals.h), in its order, as the
+// lists below are built from it. A row added, moved or removed there fails
+// here, naming the list the README or the guide should hold, until both
+// follow.
+TEST(Guide, ListsEveryRefusedFolderOfTheLocksTable) {
+    const std::string guide = ReadFile(FOLDERLOCK_GUIDE);
+    const std::string readme = ReadFile(std::filesystem::path(FOLDERLOCK_SOURCE_DIR) / "README.md");
+    for (const refusal::Group group : {refusal::Group::System, refusal::Group::Shell}) {
+        std::string english;
+        std::string chinese;
+        std::wstring last;
+        for (const refusal::Row& row : refusal::kRows) {
+            if (row.group != group) continue;
+            english += (english.empty() ? "" : ", ") + std::string(row.readme);
+            if (row.name != last) chinese += "“" + Utf8(row.name) + "”";
+            last = row.name;
+        }
+        EXPECT_NE(std::string::npos, readme.find(english)) << "README.md should list, in this order:\n" << english;
+        EXPECT_NE(std::string::npos, guide.find(chinese)) << "the guide should list, in this order:\n" << chinese;
+    }
 }
 
 // The tests of the windows hold every box they see to the catalog by this.

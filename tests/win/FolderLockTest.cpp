@@ -18,6 +18,7 @@
 #include "platform/Exception.h"
 #include "platform/Text.h"
 #include "platform/WinError.h"
+#include "win/ImportPatch.h"
 #include "win/TestFolders.h"
 
 namespace {
@@ -231,13 +232,36 @@ TEST_F(FolderLockTest, PlainNameTakenWhenUnlocking) {
     EXPECT_EQ(kAbcRecord, ReadBytes(folder + L".\\dat.ini"));
 }
 
+// Counts the files opened for writing while it lives (CreateFileW through
+// the import table, which the lock's calls use).
+struct WriteOpens {
+    static inline int count = 0;
+    static inline ULONG_PTR real = 0;
+    static HANDLE WINAPI Create(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                DWORD disposition, DWORD flags, HANDLE model) {
+        if (access & (GENERIC_WRITE | FILE_WRITE_DATA | DELETE)) ++count;
+        return reinterpret_cast<decltype(&CreateFileW)>(real)(name, access, share, security, disposition, flags, model);
+    }
+};
+
+// A missing folder (or a file of that name) gets the message that a record
+// written there would raise, without a record written and taken back.
 TEST_F(FolderLockTest, NoSuchFolder) {
     const std::wstring missing = root_ + L"\\Missing";
     const std::wstring file = root_ + L"\\file.txt";
     WriteBytes(file, "text");
     for (const std::wstring& path : {missing, file}) {
         SCOPED_TRACE(WideToUtf8(path));
-        EXPECT_EQ(UnableToWrite(path, ERROR_PATH_NOT_FOUND), ErrorOf([&] { LockFolder(path, L"abc"); }));
+        WriteOpens::count = 0;
+        std::string error;
+        {
+            const ImportPatch patch("CreateFileW", reinterpret_cast<ULONG_PTR>(&WriteOpens::Create));
+            ASSERT_TRUE(patch.Active());
+            WriteOpens::real = patch.Original();
+            error = ErrorOf([&] { LockFolder(path, L"abc"); });
+        }
+        EXPECT_EQ(UnableToWrite(path, ERROR_PATH_NOT_FOUND), error);
+        EXPECT_EQ(0, WriteOpens::count) << "a file was opened for writing";
         EXPECT_EQ(Names{L"file.txt"}, ListNames(root_));
     }
     EXPECT_EQ("text", ReadBytes(file));

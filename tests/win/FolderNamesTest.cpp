@@ -10,6 +10,9 @@
 
 #include <windows.h>
 
+#include <knownfolders.h>
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -451,6 +454,85 @@ TEST_F(FolderNamesTest, TheUsersShellFoldersAreRefused) {
     EXPECT_EQ(L"", ErrorOf([&] { LockFolder(inside, L"abc"); }));
     EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(inside + L".", L"abc").outcome);
     RemoveTree(inside);
+}
+
+// Every shell folder of the user and of all users that the lock must refuse,
+// listed here by the system's own names (knownfolders.h), apart from the
+// lock's table: a folder missing from that table fails here. Each is tried
+// where the system says it is, made for the test when the prefix lacks it.
+// A folder that lies in a system folder (the all-users Start Menu in
+// ProgramData) may be refused as that.
+TEST_F(FolderNamesTest, EveryShellFolderOfTheListIsRefused) {
+    namespace text = msg::lock;
+    const std::pair<const GUID*, const wchar_t*> expected[] = {
+        {&FOLDERID_Desktop, text::kDesktopName},
+        {&FOLDERID_Documents, text::kDocumentsName},
+        {&FOLDERID_Downloads, text::kDownloadsName},
+        {&FOLDERID_Pictures, text::kPicturesName},
+        {&FOLDERID_Music, text::kMusicName},
+        {&FOLDERID_Videos, text::kVideosName},
+        {&FOLDERID_RoamingAppData, text::kRoamingAppDataName},
+        {&FOLDERID_LocalAppData, text::kLocalAppDataName},
+        {&FOLDERID_LocalAppDataLow, text::kLocalLowAppDataName},
+        {&FOLDERID_Favorites, text::kFavoritesName},
+        {&FOLDERID_Links, text::kLinksName},
+        {&FOLDERID_SavedGames, text::kSavedGamesName},
+        {&FOLDERID_Contacts, text::kContactsName},
+        {&FOLDERID_SavedSearches, text::kSearchesName},
+        {&FOLDERID_SkyDrive, text::kOneDriveName},
+        {&FOLDERID_StartMenu, text::kStartMenuName},
+        {&FOLDERID_Programs, text::kProgramsName},
+        {&FOLDERID_Startup, text::kStartupName},
+        {&FOLDERID_SendTo, text::kSendToName},
+        {&FOLDERID_Recent, text::kRecentName},
+        {&FOLDERID_Templates, text::kTemplatesName},
+        {&FOLDERID_History, text::kHistoryName},
+        {&FOLDERID_InternetCache, text::kInternetCacheName},
+        {&FOLDERID_Cookies, text::kCookiesName},
+        {&FOLDERID_CDBurning, text::kCDBurningName},
+        {&FOLDERID_Libraries, text::kLibrariesName},
+        {&FOLDERID_NetHood, text::kNetHoodName},
+        {&FOLDERID_PrintHood, text::kPrintHoodName},
+        {&FOLDERID_Screenshots, text::kScreenshotsName},
+        {&FOLDERID_PublicDesktop, text::kPublicDesktopName},
+        {&FOLDERID_PublicDocuments, text::kPublicDocumentsName},
+        {&FOLDERID_PublicDownloads, text::kPublicDownloadsName},
+        {&FOLDERID_PublicMusic, text::kPublicMusicName},
+        {&FOLDERID_PublicPictures, text::kPublicPicturesName},
+        {&FOLDERID_PublicVideos, text::kPublicVideosName},
+        {&FOLDERID_CommonStartMenu, text::kCommonStartMenuName},
+        {&FOLDERID_CommonPrograms, text::kCommonProgramsName},
+        {&FOLDERID_CommonStartup, text::kCommonStartupName},
+        {&FOLDERID_CommonTemplates, text::kCommonTemplatesName},
+    };
+    int tried = 0;
+    for (const auto& [id, name] : expected) {
+        PWSTR found = nullptr;
+        const HRESULT result = SHGetKnownFolderPath(*id, KF_FLAG_DONT_VERIFY, nullptr, &found);
+        const std::wstring path = SUCCEEDED(result) && found ? found : L"";
+        CoTaskMemFree(found);
+        SCOPED_TRACE(WideToUtf8(std::wstring(name) + L" at " + path));
+        if (path.empty()) continue;  // the system names none: nothing to lock
+        ++tried;
+        std::vector<std::wstring> made;
+        for (std::size_t end = path.find(L'\\', 3); ; end = path.find(L'\\', end + 1)) {
+            const std::wstring part = path.substr(0, end);
+            if (!IsDirectory(part)) {
+                MakeDir(part);
+                made.push_back(part);
+            }
+            if (end == std::wstring::npos) break;
+        }
+        const std::wstring error = ErrorOf([&] { LockFolder(path, L"abc"); });
+        const bool asShellFolder = error == text::CannotLock(path) + text::ShellFolder(name);
+        const bool asSystemFolder = error.starts_with(text::CannotLock(path) + L"这是") &&
+                                    Contains(error, L"改名会使 Windows、程序或用户配置出错");
+        EXPECT_TRUE(asShellFolder || asSystemFolder) << WideToUtf8(error);
+        EXPECT_TRUE(IsDirectory(path)) << "still there under its name";
+        if (!IsDirectory(path) && IsDirectory(path + L".")) UnlockFolder(path + L".", L"abc");
+        for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDirectoryW(Extended(*it).c_str());
+    }
+    EXPECT_GE(tried, 30) << "the system named too few of them: the test proves little";
 }
 
 // A shell folder that the test above does not try, and folders that hold
