@@ -306,6 +306,8 @@ TEST(Catalog, HoldsEveryMessageOfTheTextTables) {
         {"系统错误 ", "the reason for an error code that has no text"},
         {"Error: the last char is NULL char.",
          "raised only for a text that ends in NUL, which no edit box of the windows gives"},
+        {"路径无效。没有做任何改动。",
+         "the lock's answer to an empty path, which the windows never give it (no folder: 没有可加密的文件夹)"},
         {"。！？", "no text: the sentence marks that the error-box rule looks for"},
     };
     // Constants whose literal is a name that stands for the "…" of a box

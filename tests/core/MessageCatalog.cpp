@@ -106,9 +106,6 @@ std::vector<CatalogBox> MessageCatalog() {
         Error(lock::CannotLock(P) + lock::ShellFolder(P)),
         Error(lock::CannotLock(P) + lock::HoldsShellFolder(P)),
         Error(lock::CannotLock(P) + lock::kProgramFolder),
-        // The folder was not there when the lock looked for it, but was when
-        // the record was written (moved back just then).
-        Error(lock::CannotLock(P) + lock::kInvalidPath),
         Error(lock::CannotLockFolder(P) + lock::kBusy),
         // Locking: the record or the rename failed.
         Error(platform::UnableToWrite(L"…\\dat.ini", P)),
