@@ -155,12 +155,23 @@ row tests/win/ScratchRegistry.cpp 'classes_ = CreateScratch(HKEY_LOCAL_MACHINE, 
 # The password record: a damaged record opens with no password; a CR alone
 # ends a line; another program's dat.ini comes back byte for byte; a record
 # that stays behind is reported; a failed write says why.
-row src/lock/PasswordRecord.cpp 'if (value.size() % 16 != 0) {' 'if (false) {' \
+row src/lock/PasswordRecord.cpp 'if (value.size() % 16 != 0) throw' 'if (false) throw' \
     lock_tests $lock 'FolderLockTest.DamagedRecord*'
 row src/platform/core/IniText.cpp "static const Char breaks[] = {'\r', '\n', 0};" "static const Char breaks[] = {'\n', 0};" \
     lock_tests $lock 'FolderLockTest.RecordWithCrLineEnds'
-row src/platform/core/IniText.cpp 'if (!layout.lines[last].HasLineEnd() && first > 0) from' 'if (false) from' \
+row src/platform/core/IniText.cpp 'if (!last.HasLineEnd() && first > 0) from' 'if (false) from' \
     lock_tests $lock 'FolderLockTest.AnotherProgramsDatIni*'
+# A dat.ini or a section 111 that was there before the lock comes back byte
+# for byte: an empty or blank file is not deleted, an empty file is not
+# written as a new one, a header that was there stays.
+row src/platform/IniFile.cpp 'if (!utf16 && bytes == IniNewText(' 'if (narrow.empty() || bytes == IniNewText(' \
+    lock_tests $lock 'FolderLockTest.BlankDatIni*'
+row src/platform/core/IniText.cpp 'if (layout.lines.empty()) return newLines;' \
+    'if (layout.lines.empty()) return newLines + lineBreak;' lock_tests $lock 'FolderLockTest.BlankDatIni*'
+row src/platform/core/IniText.cpp 'Insert(text, layout, section, View<Char>(marked), value)' \
+    'Insert(text, layout, section, key, value)' lock_tests $lock 'FolderLockTest.BlankDatIni*'
+row src/platform/core/IniText.cpp '? layout.header : layout.entry;' '? layout.header : layout.header;' \
+    lock_tests $lock 'FolderLockTest.BlankDatIni*'
 row src/lock/FolderLock.cpp '    if (!removed) return' '    if (false) return' ui_tests $ui 'FormsTest.DecryptWorksWithAReadOnlyRecord'
 row src/lock/FolderLock.cpp '    if (!removed) return' '    if (false) return' fault_tests $fault 'FaultInjectionTest.OneFileCall*'
 row src/platform/IniFile.cpp 'UnableToWrite(UsualPath(fileName_), SystemErrorText(error))' \

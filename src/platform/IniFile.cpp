@@ -244,7 +244,7 @@ IniFileState TIniFile::WriteString(const std::string& section, const std::string
     // of a missing name instead of two (under Wine each such lookup reads
     // the whole directory, which is slow in a folder of many files).
     bool created = false;
-    const DWORD createError = CreateWith(path, IniWrite("", section, key, value), FILE_ATTRIBUTE_NORMAL, created);
+    const DWORD createError = CreateWith(path, IniNewText(section, key, value), FILE_ATTRIBUTE_NORMAL, created);
     if (created) {
         if (createError != ERROR_SUCCESS) {
             DeleteFileW(path.c_str());  // a failed creation deletes what it made
@@ -259,9 +259,12 @@ IniFileState TIniFile::WriteString(const std::string& section, const std::string
     before.existed = readError == ERROR_SUCCESS;
     if (!before.existed && !IsMissing(readError)) fail(readError);
 
+    // A file that is there, even an empty one, is edited; only a file that
+    // went away since it was found is made new, with the new file's text.
     const FileText text(before.bytes);
     const std::string after =
-        text.IsUtf16()
+        !before.existed ? IniNewText(section, key, value)
+        : text.IsUtf16()
             ? text.Bytes({}, IniWrite(text.Wide(), Cp936ToWide(section), Cp936ToWide(key), Cp936ToWide(value)))
             : IniWrite(text.Narrow(), section, key, value);
     if (before.existed && after == before.bytes) return before;
@@ -286,7 +289,12 @@ IniResult TIniFile::DeleteKey(const std::string& section, const std::string& key
     const std::string narrow = utf16 ? std::string() : IniDelete(text.Narrow(), section, key);
     const std::string after = text.Bytes(narrow, wide);
     if (after == bytes) return {};
-    if (utf16 ? IniIsBlank(wide) : IniIsBlank(narrow)) return {DeleteAll(path)};
+    // The file that WriteString made for the entry: nothing else was there.
+    if (!utf16 && bytes == IniNewText(section, key, IniRead(text.Narrow(), section, key).value_or(""))) {
+        return {DeleteAll(path)};
+    }
+    // Any other file was there before the entry: it keeps what is left, even
+    // nothing (an empty file, a byte order mark alone, blank lines).
     return {ReplaceWhole(path, after)};
 }
 

@@ -87,7 +87,7 @@ struct EditCase {
 
 // IniWrite(before, "111", "key", "V").
 const std::vector<EditCase> kWriteCases = {
-    {"new file: exactly two lines", "", "[111]\r\nkey=V\r\n"},
+    {"empty text: no final line end, as for any text without one", "", "[111]\r\nkey=V"},
     {"value replaced", "[111]\r\nkey=OLD\r\n", "[111]\r\nkey=V\r\n"},
     {"same value: unchanged", "[111]\r\nkey=V\r\n", "[111]\r\nkey=V\r\n"},
     {"line kept up to =, other lines kept",
@@ -97,7 +97,10 @@ const std::vector<EditCase> kWriteCases = {
     {"entry added after the section's last line",
      "[111]\r\nfoo=1\r\n\r\n[b]\r\ny=2\r\n", "[111]\r\nfoo=1\r\nkey=V\r\n\r\n[b]\r\ny=2\r\n"},
     {"entry added after a header alone", "[111]\r\n[b]\r\n", "[111]\r\nkey=V\r\n[b]\r\n"},
-    {"entry added to a header without line end", "[111]", "[111]\r\nkey=V"},
+    {"entry added to a header without line end: a blank before =", "[111]", "[111]\r\nkey =V"},
+    {"entry added to a header alone at the end: a blank before =", "[a]\r\nx=1\r\n[111]\r\n",
+     "[a]\r\nx=1\r\n[111]\r\nkey =V\r\n"},
+    {"header at the end in another form: no blank", "[111]\n", "[111]\nkey=V\r\n"},
     {"entry added to the first section of the name",
      "[111]\r\nx=1\r\n[111]\r\nkey=OLD\r\n", "[111]\r\nx=1\r\nkey=V\r\n[111]\r\nkey=OLD\r\n"},
     {"section added at the end", "[a]\r\nx=1\r\n", "[a]\r\nx=1\r\n[111]\r\nkey=V\r\n"},
@@ -114,18 +117,22 @@ TEST(IniWrite, Cases) {
     }
 }
 
-TEST(IniWrite, EmptyValue) { EXPECT_EQ("[111]\r\nkey=\r\n", IniWrite("", "111", "key", "")); }
+// A new file holds the two lines that the system's profile calls write.
+TEST(IniNewText, TwoLines) {
+    EXPECT_EQ("[111]\r\nkey=84FAABF62CFF447E\r\n", IniNewText("111", "key", "84FAABF62CFF447E"));
+    EXPECT_EQ("[111]\r\nkey=\r\n", IniNewText("111", "key", ""));
+    EXPECT_EQ("", IniDelete(IniNewText("111", "key", "V"), "111", "key"));
+}
 
 // For any file, a write is read back and leaves every other entry readable
-// as before. A delete right after gives back a file that had no such entry
-// (unless the section was there before with nothing in it).
+// as before. A delete right after gives back a file that had no such entry.
 TEST(IniWrite, ReadBackAndUndoneByDelete) {
     const std::vector<std::pair<std::string, bool>> files = {
         {"", true},
         {"[a]\r\nx=1\r\n", true},
         {"[111]\r\nfoo=1\r\n", true},
         {"[111]\r\nkey=OLD\r\nfoo=1\r\n\r\n[b]\r\nkey=2\r\n", false},
-        {"; c\n[111]\n\n[a]\nx=1\n", false},
+        {"; c\n[111]\n\n[a]\nx=1\n", true},
         {"[a]\r\nx=1", true},
     };
     for (const auto& [before, undone] : files) {
@@ -151,8 +158,11 @@ const std::vector<EditCase> kDeleteCases = {
     {"other sections kept", "[a]\r\nx=1\r\n[111]\r\nkey=V\r\n", "[a]\r\nx=1\r\n"},
     {"other entries of the section kept", "[111]\r\nkey=V\r\nfoo=1\r\n", "[111]\r\nfoo=1\r\n"},
     {"a comment keeps the section", "[111]\r\n; note\r\nkey=V\r\n", "[111]\r\n; note\r\n"},
-    {"emptied section goes with its blank lines",
-     "[a]\r\nx=1\r\n\r\n[111]\r\nkey=V\r\n\r\n[b]\r\ny=2\r\n", "[a]\r\nx=1\r\n\r\n[b]\r\ny=2\r\n"},
+    {"a section left with blank lines keeps its header and them",
+     "[a]\r\nx=1\r\n\r\n[111]\r\nkey=V\r\n\r\n[b]\r\ny=2\r\n", "[a]\r\nx=1\r\n\r\n[111]\r\n\r\n[b]\r\ny=2\r\n"},
+    {"a blank before =: the header was there before", "[a]\r\nx=1\r\n[111]\r\nkey =V\r\n", "[a]\r\nx=1\r\n[111]\r\n"},
+    {"a header in another form was there before", "[a]\r\nx=1\r\n[111] \r\nkey=V\r\n", "[a]\r\nx=1\r\n[111] \r\n"},
+    {"a header with an LF was there before", "[111]\nkey=V\r\n", "[111]\n"},
     {"last line without line end: the break before it goes too", "[a]\r\nx=1\r\n[111]\r\nkey=V", "[a]\r\nx=1"},
     {"only the first entry of the name", "[111]\r\nkey=1\r\nkey=2\r\n", "[111]\r\nkey=2\r\n"},
     {"missing key: unchanged", "[111]\r\nfoo=1\r\n", "[111]\r\nfoo=1\r\n"},
@@ -165,17 +175,6 @@ TEST(IniDelete, Cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.after, IniDelete(c.before, "111", "key"));
         EXPECT_EQ(Widen(c.after), IniDelete(Widen(c.before), L"111", L"key"));
-    }
-}
-
-TEST(IniIsBlank, Cases) {
-    const std::vector<std::pair<std::string, bool>> cases = {
-        {"", true}, {"\r\n \t\r\n", true}, {"\n\n", true}, {";", false}, {"\r\n[a]\r\n", false}, {"x", false},
-    };
-    for (const auto& [text, blank] : cases) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(blank, IniIsBlank(text));
-        EXPECT_EQ(blank, IniIsBlank(Widen(text)));
     }
 }
 
@@ -239,6 +238,45 @@ TEST(IniWrite, AnotherProgramsFileComesBackByteForByte) {
         EXPECT_EQ(before, IniDelete(locked, "111", "key"));
         const std::wstring wide = Widen(before);
         EXPECT_EQ(wide, IniDelete(IniWrite(wide, L"111", L"key", L"84FAABF62CFF447E"), L"111", L"key"));
+    }
+}
+
+// Faults fixed: a dat.ini that held nothing but blanks (an empty file, blank
+// lines, blanks), or a section 111 with nothing in it, was lost through a
+// lock and unlock: the file deleted, or the section's header taken away with
+// the record, and the blank line after it. Each comes back byte for byte,
+// and none is taken for the file that a lock makes (which the unlock
+// deletes).
+TEST(IniWrite, BlankTextOrEmptySectionComesBackByteForByte) {
+    const std::vector<std::pair<const char*, std::string>> files = {
+        {"empty", ""},
+        {"one line end", "\r\n"},
+        {"blank lines", "\r\n\r\n\r\n"},
+        {"LF alone", "\n"},
+        {"CR alone", "\r"},
+        {"blanks", "  \t "},
+        {"blanks on lines", " \r\n\t\r\n "},
+        {"section 111 alone", "[111]\r\n"},
+        {"section 111 alone, no line end", "[111]"},
+        {"section 111 alone, LF", "[111]\n"},
+        {"section 111 and a blank line", "[111]\r\n\r\n"},
+        {"section 111 empty before another", "[111]\r\n\r\n[b]\r\ny=2\r\n"},
+        {"section 111 empty at the end", "[a]\r\nx=1\r\n[111]\r\n"},
+        {"section 111 empty at the end, no line end", "[a]\r\nx=1\r\n[111]"},
+        {"blank line, then section 111 without line end", "\r\n[111]"},
+        {"section 111 with blanks around its name", " [ 111 ] \r\n"},
+    };
+    const std::string value = "84FAABF62CFF447E";
+    for (const auto& [what, before] : files) {
+        SCOPED_TRACE(what);
+        const std::string locked = IniWrite(before, "111", "key", value);
+        EXPECT_EQ(value, IniRead(locked, "111", "key"));
+        EXPECT_NE(IniNewText("111", "key", value), locked) << "would be deleted as a file the lock made";
+        EXPECT_EQ(before, IniDelete(locked, "111", "key"));
+        const std::wstring wide = Widen(before);
+        const std::wstring wideLocked = IniWrite(wide, L"111", L"key", Widen(value));
+        EXPECT_EQ(Widen(value), IniRead(wideLocked, L"111", L"key"));
+        EXPECT_EQ(wide, IniDelete(wideLocked, L"111", L"key"));
     }
 }
 

@@ -2,7 +2,9 @@
 // folder and may hold anything, so reading and editing must cope with any
 // text and keep what IniText.h promises: a value written is read back, an
 // edit changes only the lines of its entry, a delete takes out whole lines,
-// and a delete after a write gives the text back byte for byte.
+// and a delete after a write gives the text back byte for byte, whatever it
+// held (nothing, blanks, an empty section of that name); no text that lacked
+// the entry is written as a new file's text.
 //
 // Input: section, key, value and text, parted by the first three NUL bytes
 // (missing parts are empty). Everything runs on the bytes as code page 936
@@ -17,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -157,6 +160,15 @@ Text<Char> Join(const std::vector<View<Char>>& lines) {
     return text;
 }
 
+// Whether a line holds nothing but blanks and its line end.
+template <class Char>
+bool IsBlankLine(View<Char> line) {
+    return std::all_of(line.begin(), line.end(), [](Char c) {
+        return c == Char(' ') || c == Char('\t') || c == Char('\r') || c == Char('\n') || c == Char('\v') ||
+               c == Char('\f');
+    });
+}
+
 // Whether after is text with the bytes of one run of whole lines taken out,
 // and ok accepts that run; when equal lines make several runs possible, any
 // one. (A CR that ends the line before the run and an LF that begins the
@@ -198,19 +210,23 @@ bool RemovedRunIs(View<Char> text, View<Char> after, Ok ok) {
     return false;
 }
 
-// What a delete takes out: the entry's line alone; or its section's header,
-// the entry and blank lines, with the entry read back from those lines alone.
+// Whether a run of lines of text (views into it) ends where text ends.
+template <class Char>
+bool EndsText(const std::vector<View<Char>>& run, View<Char> text) {
+    return !run.empty() && run.back().data() + run.back().size() == text.data() + text.size();
+}
+
+// What a delete takes out: the entry's line alone; or, when they are the
+// text's last two lines (removedAtEnd), the section's header exactly as
+// "[section]" CR LF and the entry's line after it, with the entry read back
+// from those lines alone.
 template <class Char, class IsEntryLine>
-bool IsDeletedEntry(const std::vector<View<Char>>& run, View<Char> section, View<Char> key,
+bool IsDeletedEntry(const std::vector<View<Char>>& run, bool removedAtEnd, View<Char> section, View<Char> key,
                     const std::optional<Text<Char>>& value, IsEntryLine isEntryLine) {
     if (run.size() == 1) return isEntryLine(Content(run[0]));
-    std::ptrdiff_t entries = 0;
-    for (std::size_t i = 1; i < run.size(); ++i) {
-        if (IniIsBlank(run[i])) continue;
-        if (!isEntryLine(Content(run[i]))) return false;
-        ++entries;
-    }
-    return entries == 1 && IniRead(View<Char>(Join(run)), section, key) == value;
+    if (run.size() != 2 || !removedAtEnd || !isEntryLine(Content(run[1]))) return false;
+    const Text<Char> header = Char('[') + Text<Char>(section) + Char(']') + Text<Char>(LineBreak<Char>());
+    return run[0] == View<Char>(header) && IniRead(View<Char>(Join(run)), section, key) == value;
 }
 
 // ---- the checks ----
@@ -220,14 +236,14 @@ template <class Char>
 void CheckAnyText(View<Char> text, View<Char> section, View<Char> key) {
     const std::optional<Text<Char>> value = IniRead(text, section, key);
     if (value) FUZZ_CHECK(value->find_first_of(LineBreak<Char>()) == Text<Char>::npos);
-    if (IniIsBlank(text)) FUZZ_CHECK(!value);
+    if (IsBlankLine(text)) FUZZ_CHECK(!value);
 
     const Text<Char> deleted = IniDelete(text, section, key);
     FUZZ_CHECK((deleted == text) == !value);
     if (value) {
         const auto hasEquals = [](View<Char> line) { return line.find(Char('=')) != View<Char>::npos; };
         FUZZ_CHECK(RemovedRunIs(text, View<Char>(deleted), [&](const std::vector<View<Char>>& run) {
-            return IsDeletedEntry(run, section, key, value, hasEquals);
+            return IsDeletedEntry(run, EndsText(run, text), section, key, value, hasEquals);
         }));
     }
 }
@@ -264,21 +280,20 @@ void CheckWrite(View<Char> text, View<Char> section, View<Char> key, View<Char> 
     const auto isEntryLine = [&](View<Char> line) { return line.ends_with(View<Char>(assignment)); };
     const Text<Char> deleted = IniDelete(w, section, key);
     FUZZ_CHECK(RemovedRunIs(w, View<Char>(deleted), [&](const std::vector<View<Char>>& run) {
-        return IsDeletedEntry(run, section, key, std::optional<Text<Char>>(AsRead(value)), isEntryLine);
+        return IsDeletedEntry(run, EndsText(run, w), section, key, std::optional<Text<Char>>(AsRead(value)),
+                              isEntryLine);
     }));
     // A text without the entry comes back byte for byte, line ends and all,
-    // but for a section of that name with nothing in it, whose header goes
-    // with the entry.
-    if (!old && deleted != text) {
-        FUZZ_CHECK(RemovedRunIs(text, View<Char>(deleted), [&](const std::vector<View<Char>>& run) {
-            for (std::size_t i = 1; i < run.size(); ++i) {
-                if (!IniIsBlank(run[i])) return false;
-            }
-            // run[0] is a header of the section: an entry after the run is read.
-            const Text<Char> withEntry = Join(run) + Text<Char>(crlf) + Text<Char>(key) + Char('=');
-            return IniRead(View<Char>(withEntry), section, key) == Text<Char>();
-        }));
-    }
+    // a section of that name with nothing in it included.
+    if (!old) FUZZ_CHECK(deleted == text);
+}
+
+// A new file's text is never what a write gives a text that was there
+// without the entry, so that a file holding it can be taken for one made for
+// the entry alone.
+void CheckNewText(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
+    if (IniRead(text, section, key)) return;
+    FUZZ_CHECK(IniWrite(text, section, key, value) != IniNewText(section, key, value));
 }
 
 template <class Char>
@@ -290,6 +305,12 @@ void CheckAll(View<Char> section, View<Char> key, View<Char> value, View<Char> t
     const Text<Char> goodKey = KeyName(key);
     const Text<Char> goodValue = OneLine(value);
     CheckWrite(text, View<Char>(goodSection), View<Char>(goodKey), View<Char>(goodValue));
+    if constexpr (std::is_same_v<Char, char>) {
+        CheckNewText(text, goodSection, goodKey, goodValue);
+        const std::string made = IniNewText(goodSection, goodKey, goodValue);
+        FUZZ_CHECK(IniRead(made, goodSection, goodKey) == AsRead(View<Char>(goodValue)));
+        FUZZ_CHECK(IniDelete(made, goodSection, goodKey).empty());
+    }
 }
 
 std::wstring Widen(std::string_view s) {
@@ -327,7 +348,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(Widen(IniWrite(text, section, key, value)) ==
                    IniWrite(wideText, wideSection, wideKey, wideValue));
         FUZZ_CHECK(Widen(IniDelete(text, section, key)) == IniDelete(wideText, wideSection, wideKey));
-        FUZZ_CHECK(IniIsBlank(text) == IniIsBlank(wideText));
     }
     return 0;
 }

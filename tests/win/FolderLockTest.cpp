@@ -403,7 +403,9 @@ TEST_F(FolderLockTest, RemoveRecord) {
         {"record alone", kAbcRecord, false, ""},
         {"other section", "[a]\r\nx=1\r\n" + kAbcRecord, true, "[a]\r\nx=1\r\n"},
         {"no record", "[a]\r\nx=1\r\n", true, "[a]\r\nx=1\r\n"},
-        {"blank lines only left", "\r\n" + kAbcRecord + "\r\n", false, ""},
+        {"blank lines only left: the file stays with them", "\r\n" + kAbcRecord, true, "\r\n"},
+        {"section 111 with a blank line after the record: its header stays", "\r\n" + kAbcRecord + "\r\n", true,
+         "\r\n[111]\r\n\r\n"},
     };
     const std::wstring folder = MakeFolder(L"Photos");
     const std::wstring record = folder + L"\\dat.ini";
@@ -511,6 +513,44 @@ TEST_F(FolderLockTest, AnotherProgramsDatIniComesBackByteForByte) {
             EXPECT_EQ(attributes & ~DWORD{FILE_ATTRIBUTE_ARCHIVE}, now & ~DWORD{FILE_ATTRIBUTE_ARCHIVE});
             RemoveTree(folder);
         }
+    }
+}
+
+// Faults fixed: a dat.ini that held nothing or only blanks (no bytes, blank
+// lines, a byte order mark alone, blanks) was deleted by a lock and an
+// unlock; a section 111 with nothing in it lost its header and the blank line
+// after it, and a file holding only that section was deleted. Each comes back
+// byte for byte, and the folder holds no other new file.
+TEST_F(FolderLockTest, BlankDatIniOrEmptySectionComesBackByteForByte) {
+    const std::vector<std::pair<const char*, std::string>> files = {
+        {"no bytes", ""},
+        {"blank lines", "\r\n\r\n"},
+        {"UTF-16 byte order mark alone", "\xFF\xFE"},
+        {"UTF-16 big-endian byte order mark alone", "\xFE\xFF"},
+        {"UTF-16 byte order mark and a line end", Utf16(L"\r\n", false)},
+        {"blanks", " \t "},
+        {"section 111 alone", "[111]\r\n"},
+        {"section 111 alone, no line end", "[111]"},
+        {"section 111 alone in UTF-16", Utf16(L"[111]\r\n", false)},
+        {"empty section 111 and a blank line before another", "[111]\r\n\r\n[Settings]\r\nview=list\r\n"},
+        {"empty section 111 at the end", "[Settings]\r\nview=list\r\n[111]\r\n"},
+    };
+    for (const auto& [what, before] : files) {
+        SCOPED_TRACE(what);
+        const std::wstring folder = MakeFolder(L"Photos");
+        const std::wstring dat = folder + L"\\dat.ini";
+        WriteBytes(dat, before);
+        const Names names = ListNames(folder);
+
+        EXPECT_EQ(LockOutcome::Locked, LockFolder(folder, L"abc").outcome);
+        EXPECT_EQ("abc", ReadLockedStoredPassword(folder + L"."));
+        EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(folder + L".", L"abc").outcome);
+        EXPECT_TRUE(Exists(dat));
+        if (Exists(dat)) {
+            EXPECT_EQ(before, ReadBytes(dat));
+        }
+        EXPECT_EQ(names, ListNames(folder));
+        RemoveTree(folder);
     }
 }
 

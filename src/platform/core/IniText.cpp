@@ -200,21 +200,33 @@ std::optional<Text<Char>> Read(View<Char> text, View<Char> section, View<Char> k
     return Text<Char>(Unquote(Trim(text.substr(line.valueStart, line.end - line.valueStart))));
 }
 
+// Whether the section's header and the entry are the text's last two lines
+// exactly as Write adds them to a text without the section: "[section]",
+// CR LF, then the entry's line beginning with "key=", with a final CR LF or
+// none. Only then does Delete take the header away with the entry; a header
+// in any other form or place was in the text before.
+template <class Char>
+bool IsAddedSection(View<Char> text, const Layout& layout, View<Char> section, View<Char> key) {
+    const std::vector<Line>& lines = layout.lines;
+    if (!layout.hasEntry || layout.entry != layout.header + 1 || layout.entry + 1 != lines.size()) return false;
+    const Line& header = lines[layout.header];
+    const Line& entry = lines[layout.entry];
+    const View<Char> crlf = LineBreak<Char>();
+    const Text<Char> headerText = Char('[') + Text<Char>(section) + Char(']');
+    const Text<Char> entryStart = Text<Char>(key) + Char('=');
+    return text.substr(header.start, header.end - header.start) == View<Char>(headerText) &&
+           text.substr(header.end, header.next - header.end) == crlf &&
+           (!entry.HasLineEnd() || text.substr(entry.end, entry.next - entry.end) == crlf) &&
+           text.substr(entry.start, entry.end - entry.start).starts_with(View<Char>(entryStart));
+}
+
 // New lines go after a line end: after the last line of the section, or at
 // the end of the text. After a last line that has no line end of its own,
-// the line break goes before the new lines and the text still ends without
-// one, so that Delete gives the text back as it was.
+// and in the empty text, the line break goes before the new lines and the
+// text still ends without one, so that Delete gives the text back as it was.
+// name is the entry's name as written: the key, or the key and a blank.
 template <class Char>
-Text<Char> Write(View<Char> text, View<Char> section, View<Char> key, View<Char> value) {
-    const Layout layout = Locate(text, section, key);
-    Text<Char> out;
-    if (layout.hasEntry) {
-        const Line& line = layout.lines[layout.entry];
-        out.append(text.substr(0, line.valueStart));
-        out.append(value);
-        out.append(text.substr(line.end));
-        return out;
-    }
+Text<Char> Insert(View<Char> text, const Layout& layout, View<Char> section, View<Char> name, View<Char> value) {
     const Text<Char> lineBreak = LineBreak<Char>();
     Text<Char> newLines;
     std::size_t after = 0;  // the line that the new lines follow
@@ -229,11 +241,11 @@ Text<Char> Write(View<Char> text, View<Char> section, View<Char> key, View<Char>
         newLines = Char('[') + Text<Char>(section) + Char(']') + lineBreak;
         after = layout.lines.size() - 1;  // the last line, if any
     }
-    newLines += Text<Char>(key) + Char('=') + Text<Char>(value);
+    newLines += Text<Char>(name) + Char('=') + Text<Char>(value);
 
-    if (layout.lines.empty()) return newLines + lineBreak;
+    if (layout.lines.empty()) return newLines;
     const Line& line = layout.lines[after];
-    out.append(text.substr(0, line.next));
+    Text<Char> out(text.substr(0, line.next));
     if (line.HasLineEnd()) {
         out.append(newLines + lineBreak);
         out.append(text.substr(line.next));
@@ -244,36 +256,45 @@ Text<Char> Write(View<Char> text, View<Char> section, View<Char> key, View<Char>
 }
 
 template <class Char>
-Text<Char> Delete(View<Char> text, View<Char> section, View<Char> key) {
+Text<Char> Write(View<Char> text, View<Char> section, View<Char> key, View<Char> value) {
     const Layout layout = Locate(text, section, key);
-    if (!layout.hasEntry) return Text<Char>(text);
-    bool sectionKeepsContent = false;
-    for (std::size_t j = layout.header + 1; j < layout.sectionEnd; ++j) {
-        if (j != layout.entry && layout.lines[j].kind != LineKind::Blank) sectionKeepsContent = true;
+    if (layout.hasEntry) {
+        const Line& line = layout.lines[layout.entry];
+        Text<Char> out(text.substr(0, line.valueStart));
+        out.append(value);
+        out.append(text.substr(line.end));
+        return out;
     }
-    std::size_t first = layout.entry;
-    std::size_t last = layout.entry;
-    if (!sectionKeepsContent) {
-        first = layout.header;
-        last = layout.sectionEnd - 1;
+    Text<Char> out = Insert(text, layout, section, key, value);
+    // A section that was there with nothing after its header, at the end of
+    // the text: the entry written after it would look like a section added
+    // with it, and Delete would take the header too. A blank between the
+    // name and "=" (which every reader drops) tells the two apart.
+    if (layout.hasSection && IsAddedSection(View<Char>(out), Locate(View<Char>(out), section, key), section, key)) {
+        const Text<Char> marked = Text<Char>(key) + Char(' ');
+        out = Insert(text, layout, section, View<Char>(marked), value);
     }
-    std::size_t from = layout.lines[first].start;
-    const std::size_t to = layout.lines[last].next;
-    // Lines taken from the end of a text without a final line end take the
-    // line end before them (the one Write puts before lines it adds there),
-    // so that the text still ends without one.
-    if (!layout.lines[last].HasLineEnd() && first > 0) from = layout.lines[first - 1].end;
-    Text<Char> out(text.substr(0, from));
-    out.append(text.substr(to));
     return out;
 }
 
+// The entry's line goes, and with it the header only when the two are a
+// section that Write added (IsAddedSection). Every other line stays: a
+// header that was there before, blank lines, the text's final line end or
+// its lack of one.
 template <class Char>
-bool IsBlankText(View<Char> text) {
-    for (const Char c : text) {
-        if (!IsBlank(c) && c != '\n') return false;
-    }
-    return true;
+Text<Char> Delete(View<Char> text, View<Char> section, View<Char> key) {
+    const Layout layout = Locate(text, section, key);
+    if (!layout.hasEntry) return Text<Char>(text);
+    const std::size_t first = IsAddedSection(text, layout, section, key) ? layout.header : layout.entry;
+    const Line& last = layout.lines[layout.entry];
+    std::size_t from = layout.lines[first].start;
+    // Lines taken from the end of a text without a final line end take the
+    // line end before them (the one Write puts before lines it adds there),
+    // so that the text still ends without one.
+    if (!last.HasLineEnd() && first > 0) from = layout.lines[first - 1].end;
+    Text<Char> out(text.substr(0, from));
+    out.append(text.substr(last.next));
+    return out;
 }
 
 }  // namespace
@@ -303,6 +324,7 @@ std::wstring IniDelete(std::wstring_view text, std::wstring_view section, std::w
     return Delete<wchar_t>(text, section, key);
 }
 
-bool IniIsBlank(std::string_view text) { return IsBlankText<char>(text); }
-
-bool IniIsBlank(std::wstring_view text) { return IsBlankText<wchar_t>(text); }
+std::string IniNewText(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string lineBreak = LineBreak<char>();
+    return '[' + std::string(section) + ']' + lineBreak + std::string(key) + '=' + std::string(value) + lineBreak;
+}

@@ -42,7 +42,11 @@ std::string StoredPassword(const TIniFile& record, const std::wstring& shownPath
 std::string ReadLockedPasswordRecord(const std::wstring& lockedPath);
 std::string ReadLockedStoredPassword(const std::wstring& lockedPath);
 
-// Removes the record's entry; deletes dat.ini when nothing else is left in it.
-// Returns false, with the system's error code, when that could not be done:
-// dat.ini is then unchanged and still holds the record.
+// Removes the record's entry, and its section when the record added it:
+// deletes dat.ini when the record's write made it (it holds the two lines of
+// a new record and nothing else), and otherwise leaves dat.ini as it was
+// before the record was written, byte for byte, even when that was an empty
+// file (TIniFile::DeleteKey). Returns false, with the system's error code,
+// when that could not be done: dat.ini is then unchanged and still holds the
+// record.
 IniResult RemovePasswordRecord(const std::wstring& folderPath);

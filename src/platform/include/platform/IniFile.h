@@ -1,8 +1,8 @@
 // TIniFile: one INI (private-profile) file, read and edited whole through
 // CreateFileW on its extended-length path, so that it works at any path
 // length. The bytes it writes are those of the system's profile calls: a new
-// file holds "[section]" CR LF "key=value" CR LF; in an existing file only the
-// one entry changes (platform/IniText.h). A file that begins with a UTF-16
+// file holds "[section]" CR LF "key=value" CR LF; in an existing file, an
+// empty one too, only the one entry changes (platform/IniText.h). A file that begins with a UTF-16
 // byte order mark is edited as UTF-16; any other file as code page 936 text.
 //
 // An existing file is never written in place: its new content goes to a
@@ -55,12 +55,15 @@ public:
     // name>." is raised, with the system's reason on a second line.
     IniFileState WriteString(const std::string& section, const std::string& key, const std::string& value);
 
-    // Removes section/key (platform/IniText.h, IniDelete) and deletes the file
-    // when nothing but blank lines is left in it; otherwise the file is
-    // replaced whole, as above. True when the entry is gone afterwards (also
-    // when there was none); otherwise the error of the read, the replacement
-    // or the deletion that failed (a read-only file is neither replaced nor
-    // deleted: ERROR_ACCESS_DENIED), and the file is unchanged.
+    // Removes section/key (platform/IniText.h, IniDelete). A file that holds
+    // exactly what WriteString puts into a new file (IniNewText: the section
+    // and the entry, nothing else) is deleted; any other file is replaced
+    // whole, as above, with whatever is left, even nothing, so that a file
+    // that was there before WriteString comes back byte for byte. True when
+    // the entry is gone afterwards (also when there was none); otherwise the
+    // error of the read, the replacement or the deletion that failed (a
+    // read-only file is neither replaced nor deleted: ERROR_ACCESS_DENIED),
+    // and the file is unchanged.
     IniResult DeleteKey(const std::string& section, const std::string& key);
 
     // Puts the file back as before describes it: its old bytes (replacing the

@@ -18,9 +18,11 @@
 // that the entry needs or no longer needs) and keeps every other byte. New
 // lines end in CR LF. Names and values are single lines. Whether the text
 // ends in a line break is kept too: a line added after a last line without
-// one goes after a new CR LF and gets none of its own, and removing lines
-// at the end of such a text takes the line break before them, so that
-// adding an entry and removing it again gives the text back byte for byte.
+// one, or to the empty text, goes after a new CR LF (none in the empty text)
+// and gets none of its own, and removing lines at the end of such a text
+// takes the line break before them. So adding an entry and removing it again
+// gives the text back byte for byte, whatever it held: nothing, blanks, or a
+// section of that name with nothing in it.
 #pragma once
 
 #include <optional>
@@ -33,19 +35,27 @@ std::optional<std::wstring> IniRead(std::wstring_view text, std::wstring_view se
 
 // text with section/key set to value. A present entry keeps its line up to
 // and including "=" and gets the new value after it; a missing one is added
-// as "key=value" after the last line of its section; a missing section is
-// added at the end as "[section]" and "key=value" (the empty text becomes
-// exactly "[section]" CR LF "key=value" CR LF). Writing the value that is
-// there already gives text back unchanged.
+// as "key=value" after the last non-blank line of its section; a missing
+// section is added at the end as "[section]" and "key=value" (the empty text
+// becomes "[section]" CR LF "key=value", without a final line end). Where the
+// section is there with nothing after its header, at the end of the text,
+// the entry is added as "key =value": the blank, which no reader of the value
+// sees, tells IniDelete that the header was there before. Writing the value
+// that is there already gives text back unchanged.
 std::string IniWrite(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
 std::wstring IniWrite(std::wstring_view text, std::wstring_view section, std::wstring_view key,
                       std::wstring_view value);
 
-// text without the line of section/key (unchanged when there is none). A
-// section left with nothing but blank lines loses its header and those lines.
+// text without the line of section/key (unchanged when there is none). The
+// section's header goes too only when it and the entry are the text's last
+// two lines in the form IniWrite adds a missing section in: "[section]"
+// CR LF "key=..." with a final CR LF or none. No other line goes.
 std::string IniDelete(std::string_view text, std::string_view section, std::string_view key);
 std::wstring IniDelete(std::wstring_view text, std::wstring_view section, std::wstring_view key);
 
-// Whether text holds nothing but blanks and line breaks.
-bool IniIsBlank(std::string_view text);
-bool IniIsBlank(std::wstring_view text);
+// The text of a new file holding only section/key: exactly "[section]" CR LF
+// "key=value" CR LF, as the system's profile calls write it. IniWrite never
+// gives this text for a text that holds anything else before (the empty text
+// included) unless that text held section/key with another value, so a file
+// holding exactly this was made for the entry alone.
+std::string IniNewText(std::string_view section, std::string_view key, std::string_view value);
