@@ -218,15 +218,15 @@ bool EndsText(const std::vector<View<Char>>& run, View<Char> text) {
 
 // What a delete takes out: the entry's line alone; or, when they are the
 // text's last two lines (removedAtEnd), the section's header exactly as
-// "[section]" CR LF and the entry's line after it, with the entry read back
-// from those lines alone.
+// "[section]" and the entry's line after it, with the entry read back from
+// those lines alone.
 template <class Char, class IsEntryLine>
 bool IsDeletedEntry(const std::vector<View<Char>>& run, bool removedAtEnd, View<Char> section, View<Char> key,
                     const std::optional<Text<Char>>& value, IsEntryLine isEntryLine) {
     if (run.size() == 1) return isEntryLine(Content(run[0]));
     if (run.size() != 2 || !removedAtEnd || !isEntryLine(Content(run[1]))) return false;
-    const Text<Char> header = Char('[') + Text<Char>(section) + Char(']') + Text<Char>(LineBreak<Char>());
-    return run[0] == View<Char>(header) && IniRead(View<Char>(Join(run)), section, key) == value;
+    const Text<Char> header = Char('[') + Text<Char>(section) + Char(']');
+    return Content(run[0]) == View<Char>(header) && IniRead(View<Char>(Join(run)), section, key) == value;
 }
 
 // ---- the checks ----

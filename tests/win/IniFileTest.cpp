@@ -52,6 +52,32 @@ TEST_F(IniFileTest, RelativeName) {
     EXPECT_EQ("[111]\r\nkey=V\r\n", ReadBytes(root_ + L"\\sub\\x.ini"));
 }
 
+// The forms a record takes in a file that was there before (an empty file:
+// no final line end; after a lone header at the end: a blank before "=")
+// are read as the plain form by the system's own profile call too, as other
+// programs read a dat.ini; and a delete gives each file back as it was.
+TEST_F(IniFileTest, RecordFormsReadTheSameBySystemProfileCalls) {
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"", "[111]\r\nkey=84FAABF62CFF447E"},
+        {"[111]\r\n", "[111]\r\nkey =84FAABF62CFF447E\r\n"},
+        {"[a]\r\nx=1\r\n[111]", "[a]\r\nx=1\r\n[111]\r\nkey =84FAABF62CFF447E"},
+    };
+    const std::wstring path = root_ + L"\\dat.ini";
+    for (const auto& [before, written] : files) {
+        SCOPED_TRACE(before);
+        WriteBytes(path, before);
+        TIniFile ini(path);
+        ini.WriteString("111", "key", "84FAABF62CFF447E");
+        EXPECT_EQ(written, ReadBytes(path));
+        wchar_t value[64] = {};
+        GetPrivateProfileStringW(L"111", L"key", L"(none)", value, 64, path.c_str());
+        EXPECT_EQ(std::wstring(L"84FAABF62CFF447E"), value);
+        EXPECT_TRUE(ini.DeleteKey("111", "key"));
+        EXPECT_TRUE(Exists(path));
+        EXPECT_EQ(before, ReadBytes(path));
+    }
+}
+
 // A write that changes no byte does not touch the file at all.
 TEST_F(IniFileTest, UnchangedWriteLeavesFileAlone) {
     const std::wstring path = root_ + L"\\dat.ini";

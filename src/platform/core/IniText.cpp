@@ -201,22 +201,20 @@ std::optional<Text<Char>> Read(View<Char> text, View<Char> section, View<Char> k
 }
 
 // Whether the section's header and the entry are the text's last two lines
-// exactly as Write adds them to a text without the section: "[section]",
-// CR LF, then the entry's line beginning with "key=", with a final CR LF or
-// none. Only then does Delete take the header away with the entry; a header
-// in any other form or place was in the text before.
+// in the form Write adds them to a text without the section: the header is
+// exactly "[section]", the entry's line begins with "key=" (their line ends
+// may be any, as after an editor changed them). Only then does Delete take
+// the header away with the entry; a header in any other form or place was in
+// the text before.
 template <class Char>
 bool IsAddedSection(View<Char> text, const Layout& layout, View<Char> section, View<Char> key) {
     const std::vector<Line>& lines = layout.lines;
     if (!layout.hasEntry || layout.entry != layout.header + 1 || layout.entry + 1 != lines.size()) return false;
     const Line& header = lines[layout.header];
     const Line& entry = lines[layout.entry];
-    const View<Char> crlf = LineBreak<Char>();
     const Text<Char> headerText = Char('[') + Text<Char>(section) + Char(']');
     const Text<Char> entryStart = Text<Char>(key) + Char('=');
     return text.substr(header.start, header.end - header.start) == View<Char>(headerText) &&
-           text.substr(header.end, header.next - header.end) == crlf &&
-           (!entry.HasLineEnd() || text.substr(entry.end, entry.next - entry.end) == crlf) &&
            text.substr(entry.start, entry.end - entry.start).starts_with(View<Char>(entryStart));
 }
 

@@ -48,8 +48,8 @@ std::wstring IniWrite(std::wstring_view text, std::wstring_view section, std::ws
 
 // text without the line of section/key (unchanged when there is none). The
 // section's header goes too only when it and the entry are the text's last
-// two lines in the form IniWrite adds a missing section in: "[section]"
-// CR LF "key=..." with a final CR LF or none. No other line goes.
+// two lines in the form IniWrite adds a missing section in: exactly
+// "[section]", then "key=..." (with any line ends). No other line goes.
 std::string IniDelete(std::string_view text, std::string_view section, std::string_view key);
 std::wstring IniDelete(std::wstring_view text, std::wstring_view section, std::wstring_view key);
 
