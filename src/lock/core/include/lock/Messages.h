@@ -149,10 +149,11 @@ constexpr wchar_t kProgramFolder[] =
 constexpr wchar_t kBusy[] = L"另一个加密或解密正在处理这个文件夹，请稍后再试。没有做任何改动。";
 
 // Code page 936 (GBK) holds simplified and traditional Chinese, kana, Greek,
-// Cyrillic and more; the text names some of what it does not hold.
+// Cyrillic and more; the text names some of what it does not hold and, in
+// the user's words, what a password may hold.
 constexpr wchar_t kUnencodablePassword[] =
-    L"密码中有 GBK 编码（代码页 936）里没有的字符，例如表情符号、韩文、泰文或部分生僻字；"
-    L"密码记录只能保存 GBK 中的字符。没有做任何改动，请重新输入。";
+    L"密码中有本程序保存不了的字符，例如表情符号、韩文、泰文或部分生僻字。"
+    L"没有做任何改动，请换一个只含中文、英文字母、数字和常用符号的密码。";
 
 // After CannotLockFolder + the system's reason, on a line of its own: what
 // is true now.
