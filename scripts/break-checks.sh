@@ -164,7 +164,7 @@ row src/platform/core/IniText.cpp 'if (!last.HasLineEnd() && first > 0) from' 'i
 # A dat.ini or a section 111 that was there before the lock comes back byte
 # for byte: an empty or blank file is not deleted, an empty file is not
 # written as a new one, a header that was there stays.
-row src/platform/IniFile.cpp 'if (!utf16 && bytes == IniNewText(' 'if (narrow.empty() || bytes == IniNewText(' \
+row src/platform/IniFile.cpp 'if (!utf16 && IniIsNewText(text.Narrow(), section, key))' 'if (narrow.empty())' \
     lock_tests $lock 'FolderLockTest.BlankDatIni*'
 row src/platform/core/IniText.cpp 'if (layout.lines.empty()) return newLines;' \
     'if (layout.lines.empty()) return newLines + lineBreak;' lock_tests $lock 'FolderLockTest.BlankDatIni*'

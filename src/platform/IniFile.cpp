@@ -290,9 +290,7 @@ IniResult TIniFile::DeleteKey(const std::string& section, const std::string& key
     const std::string after = text.Bytes(narrow, wide);
     if (after == bytes) return {};
     // The file that WriteString made for the entry: nothing else was there.
-    if (!utf16 && bytes == IniNewText(section, key, IniRead(text.Narrow(), section, key).value_or(""))) {
-        return {DeleteAll(path)};
-    }
+    if (!utf16 && IniIsNewText(text.Narrow(), section, key)) return {DeleteAll(path)};
     // Any other file was there before the entry: it keeps what is left, even
     // nothing (an empty file, a byte order mark alone, blank lines).
     return {ReplaceWhole(path, after)};

@@ -125,6 +125,28 @@ TEST(IniNewText, TwoLines) {
     EXPECT_EQ("", IniDelete(IniNewText("111", "key", "V"), "111", "key"));
 }
 
+// A file that a lock made: the two lines of a new file, each ended, also
+// after an editor changed the line ends; nothing else in it.
+TEST(IniIsNewText, Cases) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"[111]\r\nkey=V\r\n", true},
+        {"[111]\rkey=V\r", true},
+        {"[111]\nkey=V\n", true},
+        {"[111]\r\nkey=V", false},      // the record of a file that was empty
+        {"[111]\r\nkey =V\r\n", false},  // the record after a header that was there
+        {"[111]\r\nkey=V\r\n\r\n", false},
+        {"\r\n[111]\r\nkey=V\r\n", false},
+        {"[111]\r\nfoo=1\r\nkey=V\r\n", false},
+        {"[111]\r\n", false},
+        {"", false},
+    };
+    for (const auto& [text, made] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(made, IniIsNewText(text, "111", "key"));
+    }
+    EXPECT_TRUE(IniIsNewText(IniNewText("111", "key", "V"), "111", "key"));
+}
+
 // For any file, a write is read back and leaves every other entry readable
 // as before. A delete right after gives back a file that had no such entry.
 TEST(IniWrite, ReadBackAndUndoneByDelete) {
@@ -273,7 +295,7 @@ TEST(IniWrite, BlankTextOrEmptySectionComesBackByteForByte) {
         SCOPED_TRACE(what);
         const std::string locked = IniWrite(before, "111", "key", value);
         EXPECT_EQ(value, IniRead(locked, "111", "key"));
-        EXPECT_NE(IniNewText("111", "key", value), locked) << "would be deleted as a file the lock made";
+        EXPECT_FALSE(IniIsNewText(locked, "111", "key")) << "would be deleted as a file the lock made";
         EXPECT_EQ(before, IniDelete(locked, "111", "key"));
         const std::wstring wide = Widen(before);
         const std::wstring wideLocked = IniWrite(wide, L"111", L"key", Widen(value));

@@ -288,12 +288,12 @@ void CheckWrite(View<Char> text, View<Char> section, View<Char> key, View<Char> 
     if (!old) FUZZ_CHECK(deleted == text);
 }
 
-// A new file's text is never what a write gives a text that was there
-// without the entry, so that a file holding it can be taken for one made for
-// the entry alone.
+// What a write gives a text that was there without the entry is never taken
+// for a new file's text, so that a file holding one can be taken for a file
+// made for the entry alone.
 void CheckNewText(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
     if (IniRead(text, section, key)) return;
-    FUZZ_CHECK(IniWrite(text, section, key, value) != IniNewText(section, key, value));
+    FUZZ_CHECK(!IniIsNewText(IniWrite(text, section, key, value), section, key));
 }
 
 template <class Char>
@@ -310,6 +310,7 @@ void CheckAll(View<Char> section, View<Char> key, View<Char> value, View<Char> t
         const std::string made = IniNewText(goodSection, goodKey, goodValue);
         FUZZ_CHECK(IniRead(made, goodSection, goodKey) == AsRead(View<Char>(goodValue)));
         FUZZ_CHECK(IniDelete(made, goodSection, goodKey).empty());
+        FUZZ_CHECK(IniIsNewText(made, goodSection, goodKey));
     }
 }
 

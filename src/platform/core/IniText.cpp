@@ -322,6 +322,11 @@ std::wstring IniDelete(std::wstring_view text, std::wstring_view section, std::w
     return Delete<wchar_t>(text, section, key);
 }
 
+bool IniIsNewText(std::string_view text, std::string_view section, std::string_view key) {
+    return !text.empty() && (text.back() == '\r' || text.back() == '\n') && IniRead(text, section, key) &&
+           IniDelete(text, section, key).empty();
+}
+
 std::string IniNewText(std::string_view section, std::string_view key, std::string_view value) {
     const std::string lineBreak = LineBreak<char>();
     return '[' + std::string(section) + ']' + lineBreak + std::string(key) + '=' + std::string(value) + lineBreak;

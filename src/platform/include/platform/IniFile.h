@@ -56,8 +56,9 @@ public:
     IniFileState WriteString(const std::string& section, const std::string& key, const std::string& value);
 
     // Removes section/key (platform/IniText.h, IniDelete). A file that holds
-    // exactly what WriteString puts into a new file (IniNewText: the section
-    // and the entry, nothing else) is deleted; any other file is replaced
+    // what WriteString puts into a new file (IniIsNewText: the section and
+    // the entry, nothing else, its line ends CR LF or changed since, the
+    // last one there) is deleted; any other file is replaced
     // whole, as above, with whatever is left, even nothing, so that a file
     // that was there before WriteString comes back byte for byte. True when
     // the entry is gone afterwards (also when there was none); otherwise the

@@ -54,8 +54,12 @@ std::string IniDelete(std::string_view text, std::string_view section, std::stri
 std::wstring IniDelete(std::wstring_view text, std::wstring_view section, std::wstring_view key);
 
 // The text of a new file holding only section/key: exactly "[section]" CR LF
-// "key=value" CR LF, as the system's profile calls write it. IniWrite never
-// gives this text for a text that holds anything else before (the empty text
-// included) unless that text held section/key with another value, so a file
-// holding exactly this was made for the entry alone.
+// "key=value" CR LF, as the system's profile calls write it.
 std::string IniNewText(std::string_view section, std::string_view key, std::string_view value);
+
+// Whether text is such a new file's text: "[section]" and the entry's line
+// and nothing else, the entry's line ended (by CR LF, or by another line end
+// after an editor changed them). IniWrite never gives such a text for a text
+// that was there without the entry, the empty text included (its entry gets
+// no final line end), so a file holding one was made for the entry alone.
+bool IniIsNewText(std::string_view text, std::string_view section, std::string_view key);
