@@ -423,15 +423,15 @@ TEST_P(FailureTable, ClearMessageAndAWholeFolder) {
         ASSERT_GT(folder_.size(), 260u) << "the row needs a path over MAX_PATH";
     }
     // A UNC row that cannot reach the folder through the share proves
-    // nothing: it fails rather than pass unseen. CTest's e2e_unc_share
-    // fixture makes the share in the prefix (dosdevices\unc\localhost\c$);
-    // on Windows it is the administrative share C$.
+    // nothing: it fails rather than pass unseen. tests/wine-prefix.sh makes
+    // the share in every test prefix (dosdevices\unc\localhost\c$); on
+    // Windows it is the administrative share C$.
     if (row.arg == Arg::Unc || row.arg == Arg::UncDot || row.arg == Arg::UncExtended) {
         const DWORD share = GetFileAttributesW((ShareOf(parent_) + parent_.substr(2)).c_str());
         ASSERT_TRUE(share != INVALID_FILE_ATTRIBUTES && (share & FILE_ATTRIBUTE_DIRECTORY))
             << Utf8(L"the share " + ShareOf(parent_) + L" does not reach " + parent_ +
                     L" (under Wine the prefix's dosdevices\\unc\\localhost\\c$ must link to drive_c; "
-                    L"ctest makes it with the e2e_unc_share fixture)");
+                    L"tests/wine-prefix.sh setup makes it)");
     }
     Prepare(row);
     const std::wstring argument = Argument(row.arg);

@@ -671,13 +671,17 @@ TEST_F(FaultInjectionTest, OneFileCallFailsAtEachStep) {
 }
 
 // Every pair of file calls fails, the second one often on the way that
-// takes the first failure back.
-TEST_F(FaultInjectionTest, TwoFileCallsFail) {
-    for (const Scenario& scenario : kScenarios) {
-        SCOPED_TRACE(scenario.name);
-        FailEachPairOfCalls(scenario, Finished(scenario));
-    }
+// takes the first failure back. One case for each scenario: the pairs are
+// many, and a case that hangs is then named with its scenario.
+class FaultInjectionEachScenario : public FaultInjectionTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(FaultInjectionEachScenario, TwoFileCallsFail) {
+    const Scenario& scenario = kScenarios[GetParam()];
+    SCOPED_TRACE(scenario.name);
+    FailEachPairOfCalls(scenario, Finished(scenario));
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, FaultInjectionEachScenario, ::testing::Range<size_t>(0, std::size(kScenarios)));
 
 // The state a crash at each step leaves, and what the program says when
 // it is still running.
@@ -771,18 +775,23 @@ const LineEndScenario kLineEndScenarios[] = {
      {}},
 };
 
-TEST_F(FaultInjectionTest, UnusualLineEndsUnderEveryFault) {
-    for (const auto& [scenario, unlocked] : kLineEndScenarios) {
-        SCOPED_TRACE(scenario.name);
-        const FolderState finished = Finished(scenario);
-        if (scenario.action == Action::DecryptRight) {
-            EXPECT_EQ(Show(unlocked), Show(finished.datIni));
-        }
-        for (int call = 0; call < kCallCount; ++call) FailEachCallOf(scenario, finished, static_cast<Call>(call));
-        LoseDiskAtEachStep(scenario, finished);
-        FailEachPairOfCalls(scenario, finished);
+// One case for each scenario, as above.
+class FaultInjectionEachLineEnd : public FaultInjectionTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(FaultInjectionEachLineEnd, UnusualLineEndsUnderEveryFault) {
+    const auto& [scenario, unlocked] = kLineEndScenarios[GetParam()];
+    SCOPED_TRACE(scenario.name);
+    const FolderState finished = Finished(scenario);
+    if (scenario.action == Action::DecryptRight) {
+        EXPECT_EQ(Show(unlocked), Show(finished.datIni));
     }
+    for (int call = 0; call < kCallCount; ++call) FailEachCallOf(scenario, finished, static_cast<Call>(call));
+    LoseDiskAtEachStep(scenario, finished);
+    FailEachPairOfCalls(scenario, finished);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, FaultInjectionEachLineEnd,
+                         ::testing::Range<size_t>(0, std::size(kLineEndScenarios)));
 
 // A rename that reported an error although it had happened was taken for a
 // failure: the message said the folder was not locked, while it was locked
