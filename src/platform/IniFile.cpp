@@ -203,17 +203,6 @@ private:
     std::string tail_;
 };
 
-// A value of a UTF-16 file as code page 936 bytes; a character without a form
-// there becomes "?" (never a look-alike, which could pass for a hex digit).
-std::string ToCp936Lossy(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int n = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0, "?", nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, text.data(), size, out.data(), n, "?", nullptr);
-    return out;
-}
-
 }  // namespace
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
@@ -227,7 +216,8 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     const FileText text(bytes);
     if (text.IsUtf16()) {
         const std::optional<std::wstring> value = IniRead(text.Wide(), Cp936ToWide(section), Cp936ToWide(key));
-        return value ? ToCp936Lossy(*value) : defaultValue;
+        // A value of a UTF-16 file as code page 936 bytes.
+        return value ? WideToCp936Lossy(*value) : defaultValue;
     }
     return IniRead(text.Narrow(), section, key).value_or(defaultValue);
 }

@@ -14,4 +14,8 @@ std::wstring Utf8ToWide(std::string_view text);
 // nullopt when a character has no exact form in code page 936 (no best-fit
 // substitution: a password must never silently change).
 std::optional<std::string> WideToCp936(std::wstring_view text);
+// The same where a text must come out whole: a character without a form in
+// code page 936 becomes "?" (never a look-alike, which could pass for a hex
+// digit).
+std::string WideToCp936Lossy(std::wstring_view text);
 std::wstring Cp936ToWide(std::string_view bytes);
