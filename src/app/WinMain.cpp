@@ -2,6 +2,7 @@
 // choice between them by the folder path's last character.
 #include <windows.h>
 
+#include "lock/LockPaths.h"
 #include "platform/Application.h"
 #include "platform/CommandLine.h"
 #include "platform/SystemLibrary.h"
@@ -35,7 +36,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         TForm2& form2 = application.CreateForm<TForm2>();
         ReadStartPath(start);
         // A locked folder's path ends in ".": only the decrypt window is shown.
-        if (!StartPath.empty() && StartPath.back() == L'.') {
+        if (EndsInDot(StartPath)) {
             application.ShowMainForm = false;
             form2.Show();
         }

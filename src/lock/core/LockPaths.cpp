@@ -108,7 +108,7 @@ bool IsReservedDeviceName(std::wstring_view name) {
 }
 
 bool IsLockedPath(const std::wstring& path) {
-    return path.size() >= 2 && path.back() == L'.' && LockPathProblem(PlainPath(path)) == PathProblem::None;
+    return path.size() >= 2 && EndsInDot(path) && LockPathProblem(PlainPath(path)) == PathProblem::None;
 }
 
 std::wstring PlainPath(const std::wstring& lockedPath) { return lockedPath.substr(0, lockedPath.size() - 1); }

@@ -41,6 +41,10 @@ PathProblem LockPathProblem(const std::wstring& folderPath);
 // names the device, whatever folder of that name exists.
 bool IsReservedDeviceName(std::wstring_view name);
 
+// Whether path ends in "." as a locked path does: the mark by which the
+// program tells a locked folder's path (the decrypt window) from a plain one.
+constexpr bool EndsInDot(std::wstring_view path) { return !path.empty() && path.back() == L'.'; }
+
 // Whether path is the locked path of a folder that can be locked: it ends in
 // one "." after a lockable folder path.
 bool IsLockedPath(const std::wstring& path);
