@@ -5,6 +5,8 @@
 // only the parts that vary (a path, the system's reason).
 #pragma once
 
+#include "lock/Messages.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,16 +48,16 @@ inline std::wstring GuideMissing(std::wstring_view guidePath) {
 }
 
 // Start-up: a path that arrived in pieces (typed without quotes); + each
-// argument on a line of its own, then kNothingChanged on the last line.
+// argument on a line of its own, then the lock's "nothing changed" on the
+// last line.
 constexpr wchar_t kSplitPath[] =
     L"命令行有多个参数，最后一个不是完整路径（路径有空格时要整个放在双引号中）。收到的参数：";
-constexpr wchar_t kNothingChanged[] = L"没有做任何改动。";
 
 // arguments: those after the program's own name.
 inline std::wstring SplitPath(const std::vector<std::wstring>& arguments) {
     std::wstring text = kSplitPath;
     for (const std::wstring& argument : arguments) text.append(L"\n").append(argument);
-    return text.append(L"\n").append(kNothingChanged);
+    return text.append(L"\n").append(lock::kNothingChanged);
 }
 
 // Both windows: the context-menu entry removed (删除右键, a double click on
