@@ -64,21 +64,14 @@ TEST(CommandLine, Splitting) {
     }
 }
 
-TEST(CommandLine, LastArgumentNamesTheFolder) {
-    for (const Case& c : Cases()) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.elements.size() > 1 ? c.elements.back() : L"", LastArgument(c.line));
-    }
-}
-
-// Start-up reads the line once; what it keeps agrees with the rule.
+// Start-up reads the line once; what it keeps agrees with the rule, and
+// the last argument names the folder.
 TEST(CommandLine, StartArgumentsHoldTheLineAsRead) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.what);
         const StartArguments start = ReadStartArguments(c.line);
         EXPECT_EQ(std::vector<std::wstring>(c.elements.begin() + 1, c.elements.end()), start.arguments);
-        EXPECT_EQ(LastArgument(c.line), start.path);
-        EXPECT_EQ(IsSplitPath(c.line), start.splitPath);
+        EXPECT_EQ(c.elements.size() > 1 ? c.elements.back() : L"", start.path);
     }
 }
 

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(elements[i].find(L'\0') == std::wstring::npos);
         FUZZ_CHECK(elements[i].find(L'"') == std::wstring::npos);
     }
-    FUZZ_CHECK(LastArgument(line) == (elements.size() > 1 ? elements.back() : std::wstring()));
+    FUZZ_CHECK(ReadStartArguments(line).path == (elements.size() > 1 ? elements.back() : std::wstring()));
 
     // Nothing after a NUL counts.
     const std::wstring visible = line.substr(0, line.find(L'\0'));
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::vector<std::wstring> withFolder = elements;
             withFolder.push_back(folder);
             FUZZ_CHECK(SplitCommandLine(visible + L" \"" + folder + L"\"") == withFolder);
-            FUZZ_CHECK(LastArgument(visible + L" \"" + folder + L"\"") == folder);
+            FUZZ_CHECK(ReadStartArguments(visible + L" \"" + folder + L"\"").path == folder);
         }
     }
     return 0;

@@ -188,7 +188,7 @@ TEST_F(FormsTest, LinkLineReportsAMissingUserGuide) {
 
 TEST_F(FormsTest, EncryptWindowStartsInFirstBoxAndTabCyclesInOrder) {
     TForm1& form = ShowEncryptWindow(MakeFolder(L"Photos"));
-    EXPECT_TRUE(form.Edit1.Focused());
+    EXPECT_TRUE(GetFocus() == form.Edit1.Handle());
     form.Button1.SetFocus();
     Pump();
     const HWND expected[] = {form.Edit1.Handle(), form.Edit2.Handle(), form.Button5.Handle(),
@@ -245,10 +245,10 @@ TEST_F(FormsTest, EncryptButton) {
             EXPECT_FALSE(Exists(folder + L"\\dat.ini"));
         }
         if (c.box == &kMismatch) {
-            EXPECT_TRUE(form.Edit2.Focused());
+            EXPECT_TRUE(GetFocus() == form.Edit2.Handle());
         }
         if (c.box == &kEmpty) {
-            EXPECT_TRUE(form.Button1.Focused());
+            EXPECT_TRUE(GetFocus() == form.Button1.Handle());
         }
         EXPECT_EQ(form.Edit1.Text(), c.edit1);  // the texts stay as typed
         DropQuitRequest();
@@ -407,10 +407,10 @@ TEST_F(FormsTest, ExitButtonEndsTheProgram) {
 
 TEST_F(FormsTest, DecryptWindowStartsInThePasswordBox) {
     TForm2& form = ShowDecryptWindow(LockedFolder(L"Photos", L"abc") + L".");
-    EXPECT_TRUE(form.Edit1.Focused());
+    EXPECT_TRUE(GetFocus() == form.Edit1.Handle());
     EXPECT_FALSE(app_.MainForm()->Visible());
     Key(VK_TAB);
-    EXPECT_TRUE(form.Button1.Focused());
+    EXPECT_TRUE(GetFocus() == form.Button1.Handle());
 }
 
 // The top-level windows of this thread with that caption.
@@ -445,7 +445,7 @@ TEST_F(FormsTest, DecryptWindowIsMadeWhenFirstShown) {
     Pump();
     EXPECT_EQ(WindowsCaptioned(decrypt.Caption), 1);
     EXPECT_TRUE(decrypt.Visible());
-    EXPECT_TRUE(decrypt.Edit1.Focused());
+    EXPECT_TRUE(GetFocus() == decrypt.Edit1.Handle());
     EXPECT_EQ(decrypt.Edit1.Text(), L"typed before");
 
     TForm2& asked = app_.CreateForm<TForm2>();
@@ -465,7 +465,7 @@ TEST_F(FormsTest, WrongPasswordsLeaveTheFolderLockedThenTheRightOneUnlocks) {
         form.Edit1.SetText(wrong);
         Click(form.Button1);
         EXPECT_EQ(TakeBoxes(), std::vector<Box>{kWrong});
-        EXPECT_TRUE(form.Edit1.Focused());
+        EXPECT_TRUE(GetFocus() == form.Edit1.Handle());
         EXPECT_EQ(ListNames(root_), std::vector<std::wstring>{L"Photos."});
         EXPECT_EQ(ReadBytes(folder + L".\\dat.ini"), record);
         EXPECT_FALSE(app_.Terminated());

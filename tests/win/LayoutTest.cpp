@@ -138,7 +138,7 @@ void ExpectLaidOut(const TForm& form, const std::vector<Named>& controls) {
     RECT client{};
     GetClientRect(form.Handle(), &client);
     for (size_t i = 0; i < controls.size(); ++i) {
-        ExpectTextFits(controls[i], form.Dpi());
+        ExpectTextFits(controls[i], form.Scale(96));
         const RECT a = OnForm(*controls[i].control);
         RECT inside{};
         IntersectRect(&inside, &a, &client);
@@ -221,7 +221,7 @@ void MoveToMonitorWithDpi(TForm& form, int dpi) {
     RECT after{};
     GetWindowRect(form.Handle(), &after);
     EXPECT_EQ(after, suggested) << "the window takes the suggested rectangle";
-    EXPECT_EQ(form.Dpi(), dpi);
+    EXPECT_EQ(form.Scale(96), dpi);
 }
 
 std::string WindowRect(const TForm& form) {
@@ -246,7 +246,7 @@ TEST(WindowLayout, BothWindows) {
     encrypt.Show();
     decrypt.Show();
     app.ProcessMessages();
-    const int dpi = encrypt.Dpi();
+    const int dpi = encrypt.Scale(96);
     std::printf("  %d DPI: encrypt window %s, decrypt window %s\n", dpi, WindowRect(encrypt).c_str(),
                 WindowRect(decrypt).c_str());
     {

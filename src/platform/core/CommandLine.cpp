@@ -69,18 +69,11 @@ std::vector<std::wstring> SplitCommandLine(std::wstring_view line) {
     return elements;
 }
 
-std::wstring LastArgument(std::wstring_view line) {
-    std::vector<std::wstring> elements = SplitCommandLine(line);
-    return elements.size() > 1 ? std::move(elements.back()) : std::wstring();
-}
-
 bool IsFullPath(std::wstring_view path) {
     const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
     if (path.size() >= 3 && path[1] == L':' && separator(path[2])) return true;
     return path.size() >= 2 && separator(path[0]) && separator(path[1]);
 }
-
-bool IsSplitPath(std::wstring_view line) { return ReadStartArguments(line).splitPath; }
 
 StartArguments ReadStartArguments(std::wstring_view line) {
     StartArguments start;

@@ -43,7 +43,6 @@ void TControl::SetText(const std::wstring& text) {
 
 void TControl::SetFocus() { owner_.FocusControl(*this); }
 
-bool TControl::Focused() const { return handle_ && GetFocus() == handle_; }
 
 void TControl::Notify(WORD) {}
 

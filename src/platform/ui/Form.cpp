@@ -254,8 +254,6 @@ void TForm::Show() {
 
 bool TForm::Visible() const { return handle_ && IsWindowVisible(handle_); }
 
-TControl* TForm::ActiveControl() const { return FindControl(focus_); }
-
 void TForm::FocusControl(TControl& control) {
     if (GetActiveWindow() == handle_ && IsWindowVisible(handle_))
         ::SetFocus(control.Handle());

@@ -38,8 +38,6 @@ class TIniFile {
 public:
     explicit TIniFile(std::wstring fileName) : fileName_(std::move(fileName)) {}
 
-    const std::wstring& FileName() const { return fileName_; }
-
     // The value of section/key, whole; defaultValue when the file, the section
     // or the key is missing. Raises Exception when the file is there but
     // cannot be read: a record that exists must never read as empty.

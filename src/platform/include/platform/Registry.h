@@ -12,12 +12,9 @@ class TRegistry {
 public:
     explicit TRegistry(HKEY root) : root_(root) {}
 
-    HKEY RootKey() const { return root_; }
-
     // Opens path below the root (creating it and any missing key above it when
     // canCreate), closing the key opened before. False when it cannot be opened.
     bool OpenKey(const std::wstring& path, bool canCreate);
-    void CloseKey() { current_.reset(); }
 
     // Writes a REG_SZ value into the open key ("" = the default value).
     // Raises Exception "Failed to set data for '<name>'" when that fails,

@@ -19,26 +19,21 @@
 
 std::vector<std::wstring> SplitCommandLine(std::wstring_view line);
 
-// The last argument after the program name; empty when there is none.
-std::wstring LastArgument(std::wstring_view line);
-
 // Whether path is a full path: a drive and a separator (C:\, C:/), or a path
 // that starts with two separators (\\server\share, \\?\C:\).
 bool IsFullPath(std::wstring_view path);
 
-// Whether the folder path was most likely typed without its quotes: more
-// than one argument after the program name, and the last one not a full
-// path (C:\t\My Folder split into "C:\t\My" and "Folder"). Taken alone, the
-// last piece would name a folder in the current folder, another one. A
-// single argument, relative or not, is no such case.
-bool IsSplitPath(std::wstring_view line);
-
 // The command line as start-up reads it, once: the windows and the choice of
 // window take what they need from here, never from the line again.
+// splitPath: whether the folder path was most likely typed without its
+// quotes: more than one argument after the program name, and the last one
+// not a full path (C:\t\My Folder split into "C:\t\My" and "Folder"). Taken
+// alone, the last piece would name a folder in the current folder, another
+// one. A single argument, relative or not, is no such case.
 struct StartArguments {
     std::vector<std::wstring> arguments;  // those after the program name
     std::wstring path;                    // the last of them ("" without one)
-    bool splitPath = false;               // IsSplitPath: path names another folder
+    bool splitPath = false;               // path names another folder (above)
     bool operator==(const StartArguments&) const = default;
 };
 StartArguments ReadStartArguments(std::wstring_view line);

@@ -38,12 +38,10 @@ public:
     std::wstring Text() const;
     void SetText(const std::wstring& text);
     void SetFocus();
-    bool Focused() const;
 
     // Position on the form's client area at 96 DPI (parents' offsets added).
     POINT FormPosition() const;
 
-    virtual bool TakesFocus() const = 0;
     // The colour the form draws the control's text in.
     virtual COLORREF TextColor() const { return GetSysColor(COLOR_WINDOWTEXT); }
     // A frame drawn around other controls: kept below them, and a click on
@@ -71,7 +69,6 @@ class TEdit : public TControl {
 public:
     using TControl::TControl;
     wchar_t PasswordChar = 0;     // 0: text shown as typed
-    bool TakesFocus() const override { return true; }
 
 protected:
     const wchar_t* WindowClass() const override { return L"EDIT"; }
@@ -84,7 +81,6 @@ protected:
 class TButton : public TControl {
 public:
     using TControl::TControl;
-    bool TakesFocus() const override { return true; }
     void Click();                 // as if pressed
 
 protected:
@@ -103,7 +99,6 @@ public:
     // high contrast a clickable label (a link) takes the system's link
     // colour and any other the window text colour, whatever is set here.
     COLORREF FontColor = CLR_INVALID;
-    bool TakesFocus() const override { return false; }
     COLORREF TextColor() const override;
 
 protected:
@@ -116,7 +111,6 @@ protected:
 class TGroupBox : public TControl {
 public:
     using TControl::TControl;
-    bool TakesFocus() const override { return false; }
     bool IsFrame() const override { return true; }
 
 protected:

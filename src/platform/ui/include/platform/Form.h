@@ -47,11 +47,7 @@ public:
     void Show();
     bool Visible() const;
 
-    // The control that has, or will get on activation, the input focus.
-    TControl* ActiveControl() const;
-
     int Scale(int pixels96) const;
-    int Dpi() const { return dpi_; }
 
 private:
     friend class TApplication;
