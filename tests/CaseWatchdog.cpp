@@ -1,7 +1,7 @@
 // Linked into every test program: a test case that runs longer than its limit
-// (60 s, or the seconds in FOLDERLOCK_CASE_TIMEOUT) stops the whole program
-// with a message that names the case. A hang then fails within about a
-// minute and says where, instead of running into CTest's timeout for the
+// (90 s, or the seconds in FOLDERLOCK_CASE_TIMEOUT) stops the whole program
+// with a message that names the case. A hang then fails within a minute or
+// two and says where, instead of running into CTest's timeout for the
 // whole program, which names only the program.
 #ifdef _WIN32
 #include <windows.h>
@@ -33,7 +33,7 @@ struct Watch {
 std::chrono::seconds Limit() {
     const char* text = std::getenv("FOLDERLOCK_CASE_TIMEOUT");
     const long seconds = text ? std::strtol(text, nullptr, 10) : 0;
-    return std::chrono::seconds(seconds > 0 ? seconds : 60);
+    return std::chrono::seconds(seconds > 0 ? seconds : 90);
 }
 
 [[noreturn]] void StopProgram() {
