@@ -223,7 +223,7 @@ public:
     // second letter, a junction): there, the probed folder also holds the
     // path when the final path of the jump's target lies below its own.
     Relation IsOrHolds(const std::wstring& path) {
-        if (path.empty() || !folder_.id) return Relation::None;
+        if (path.empty()) return Relation::None;
         std::wstring extended;
         try {
             extended = ExtendedPath(path);
@@ -231,6 +231,12 @@ public:
             return Relation::None;
         }
         while (extended.ends_with(L'\\') && FirstSegment(extended) != std::wstring::npos) extended.pop_back();
+        if (!folder_.id) {
+            // A folder that cannot be opened has no identity to compare:
+            // its path is compared as text, the best left.
+            if (!SameOrBelow(extended, Mine())) return Relation::None;
+            return EqualNoCase(extended, Mine()) ? Relation::Is : Relation::Holds;
+        }
         const std::size_t first = FirstSegment(extended);
         // The root (\\?\C:\), then every segment's prefix in turn.
         std::size_t end = first == std::wstring::npos ? extended.size() : first;
@@ -262,21 +268,25 @@ public:
     // Whether the probed folder lies inside the folder at path, at any
     // depth, or right in it: both final paths, resolved alike.
     Relation InsideOrChild(const std::wstring& path) {
-        if (path.empty() || folder_.finalPath.empty()) return Relation::None;
+        if (path.empty()) return Relation::None;
         std::wstring extended;
         try {
             extended = ExtendedPath(path);
         } catch (const std::exception&) {
             return Relation::None;
         }
-        const std::wstring outer = Final(extended);
-        const std::wstring inner = folder_.finalPath;
+        std::wstring outer = Final(extended);
+        if (outer.empty()) outer = extended;
+        const std::wstring inner = Mine();
         if (outer.empty() || inner.size() <= outer.size() || !SameOrBelow(inner, outer)) return Relation::None;
         const std::size_t parentEnd = inner.rfind(L'\\');
         return EqualNoCase(std::wstring_view(inner).substr(0, parentEnd), outer) ? Relation::Child : Relation::Inside;
     }
 
 private:
+    // The probed folder's final path, or the path found when it has none.
+    const std::wstring& Mine() const { return folder_.finalPath.empty() ? folder_.extended : folder_.finalPath; }
+
     DWORD Attributes(const std::wstring& path) {
         const auto [it, added] = attributes_.try_emplace(path, INVALID_FILE_ATTRIBUTES);
         if (added) it->second = GetFileAttributesW((path.ends_with(L':') ? path + L"\\" : path).c_str());
