@@ -141,7 +141,7 @@ row src/lock/FolderLock.cpp 'if (GetFileAttributesW(RecordPath(locked).c_str()) 
 # link; two folders never share a guard.
 row src/lock/DiskFolder.cpp 'if (Id(prefix) == folder_.id) return' 'if (false) return' \
     lock_tests $lock 'FolderNamesTest.AShellFolderIsRefusedUnderEveryName*'
-row src/lock/DiskFolder.cpp '    return !id || id == folder.id;' '    return true;' lock_tests $lock 'FolderNamesTest.ACaseTwin*'
+row src/lock/DiskFolder.cpp '    return !id || id == folder.id;' '    return !id || true;' lock_tests $lock 'FolderNamesTest.ACaseTwin*'
 row src/lock/FolderLock.cpp 'if (folder.entry.IsLink()) Fail(text::CannotUnlock' 'if (false) Fail(text::CannotUnlock' \
     lock_tests $lock 'FolderNamesTest.AnUnlockOfALink*'
 row src/lock/DiskFolder.cpp 'for (std::size_t i = size; i-- > 0;)' 'for (std::size_t i = size; i-- > 1;)' \
