@@ -395,13 +395,16 @@ std::optional<FolderProbe> ProbeFolder(const std::wstring& named, DWORD* error) 
     return probe;
 }
 
-bool ShowsAt(const FolderProbe& folder, const std::wstring& path) {
+bool ShowsAt(const FolderProbe& folder, const std::wstring& path, bool exactNameIsIt) {
     const std::optional<FolderEntry> entry = FindEntry(path);
     if (!entry || !entry->IsDirectory()) return false;
     const std::wstring_view name = std::wstring_view(path).substr(path.rfind(L'\\') + 1);
     if (!EqualNoCase(entry->name, name)) return false;
-    // On FAT there are no case twins, and the id may have changed.
-    if (!folder.idsSurviveRename || !folder.id) return true;
+    // The very name, letter case and all, where no other folder can hold
+    // it; on FAT, which has no case twins and whose ids may change. Else
+    // the name may be another folder's (a case twin's, or one that held the
+    // name before a rename that failed): the identity decides.
+    if ((exactNameIsIt && entry->name == name) || !folder.idsSurviveRename || !folder.id) return true;
     const std::optional<FolderId> id = IdOf(path);
     return !id || id == folder.id;  // an open that fails proves nothing
 }

@@ -89,8 +89,11 @@ std::optional<FolderProbe> ProbeFolder(const std::wstring& namedExtended, DWORD*
 // entry is listed under that very name (letter case aside; a file system
 // that drops a final "." lists "Photos" for "Photos.", which does not
 // count), and, where ids survive a rename, path opens to that folder (not a
-// case twin of that name).
-bool ShowsAt(const FolderProbe& folder, const std::wstring& path);
+// case twin of that name, nor another folder that held it) unless
+// exactNameIsIt and the entry is listed under the very name, letter case
+// and all: the name the folder had, or the one a rename that reported
+// success gave it, which no other folder can hold beside it.
+bool ShowsAt(const FolderProbe& folder, const std::wstring& path, bool exactNameIsIt);
 
 // Why the folder cannot be locked because of what it is (a row of
 // lock/Refusals.h: a system, program or profile folder, the program's own

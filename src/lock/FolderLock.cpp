@@ -162,8 +162,8 @@ LockResult LockFolder(const std::wstring& folderPath, const std::wstring& passwo
     // have happened (seen under Wine, possible on network shares), and a file
     // system that keeps no final "." reports success for a folder that stays
     // open under its plain name. One folder shows under one name at a time.
-    const bool lockedShows = ShowsAt(folder, locked);
-    const bool plainShows = !lockedShows && ShowsAt(folder, plain);
+    const bool lockedShows = ShowsAt(folder, locked, renamed);
+    const bool plainShows = !lockedShows && ShowsAt(folder, plain, true);
     if (lockedShows) {
         if (renamed) return {LockOutcome::Locked, LockedPath(folder.usual), {}, 0};
         // The record was written and flushed before the rename, under the
@@ -220,8 +220,8 @@ LockResult UnlockFolder(const std::wstring& lockedPath, const std::wstring& pass
 
     const bool renamed = MoveFileW(locked.c_str(), plain.c_str()) != 0;
     const DWORD error = renamed ? ERROR_SUCCESS : GetLastError();
-    const bool plainShows = ShowsAt(folder, plain);
-    const bool lockedShows = !plainShows && ShowsAt(folder, locked);
+    const bool plainShows = ShowsAt(folder, plain, renamed);
+    const bool lockedShows = !plainShows && ShowsAt(folder, locked, true);
     if (!plainShows) {
         const std::wstring reason = renamed ? std::wstring(text::kRenameNotOnDisk) : SystemErrorText(error);
         if (lockedShows) Fail(what + reason + L"\n" + text::kStillLockedUnchanged);
