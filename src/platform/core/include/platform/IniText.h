@@ -38,9 +38,9 @@ std::optional<std::wstring> IniRead(std::wstring_view text, std::wstring_view se
 // as "key=value" after the last non-blank line of its section; a missing
 // section is added at the end as "[section]" and "key=value" (the empty text
 // becomes "[section]" CR LF "key=value", without a final line end). Where the
-// section is there with nothing after its header, at the end of the text,
-// the entry is added as "key =value": the blank, which no reader of the value
-// sees, tells IniDelete that the header was there before. Writing the value
+// section's header, exactly "[section]", is the text's last line, the entry
+// is added as "key =value": the blank, which no reader of the value sees,
+// tells IniDelete that the header was there before. Writing the value
 // that is there already gives text back unchanged.
 std::string IniWrite(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
 std::wstring IniWrite(std::wstring_view text, std::wstring_view section, std::wstring_view key,
