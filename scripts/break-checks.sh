@@ -107,8 +107,8 @@ row src/lock/FolderLock.cpp '{ return WideToCp936(password); }' \
 
 # The lock's error tells the truth about dat.ini; the record is on the disk
 # before the rename.
-row src/lock/FolderLock.cpp '(restored ? L' '(restored || true ? L' fault_tests $fault 'FaultInjectionTest.DiskLost*'
-row src/lock/FolderLock.cpp '(restored ? L' '(restored && false ? L' fault_tests $fault 'FaultInjectionTest.OneFileCall*'
+row src/lock/FolderLock.cpp '(restored ? text::' '(restored || true ? text::' fault_tests $fault 'FaultInjectionTest.DiskLost*'
+row src/lock/FolderLock.cpp '(restored ? text::' '(restored && false ? text::' fault_tests $fault 'FaultInjectionTest.OneFileCall*'
 row src/platform/IniFile.cpp 'return FlushFileBuffers(file) ? ERROR_SUCCESS : GetLastError();' 'return ERROR_SUCCESS;' \
     fault_tests $fault 'FaultInjectionTest.RecordIsFlushedBeforeTheRename'
 row src/platform/IniFile.cpp 'MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH' 'MOVEFILE_REPLACE_EXISTING' \
