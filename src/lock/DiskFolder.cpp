@@ -5,9 +5,9 @@
 #include "DiskFolder.h"
 
 #include <cstring>
-#include <map>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "lock/Messages.h"
 #include "lock/Refusals.h"
@@ -284,38 +284,53 @@ public:
     }
 
 private:
+    struct Looked {
+        std::wstring path;
+        DWORD attributes;
+    };
+    struct Opened {
+        std::wstring path;
+        std::optional<FolderId> id;
+        std::wstring finalPath;
+    };
+
     // The probed folder's final path, or the path found when it has none.
     const std::wstring& Mine() const { return folder_.finalPath.empty() ? folder_.extended : folder_.finalPath; }
 
     DWORD Attributes(const std::wstring& path) {
-        const auto [it, added] = attributes_.try_emplace(path, INVALID_FILE_ATTRIBUTES);
-        if (added) it->second = GetFileAttributesW((path.ends_with(L':') ? path + L"\\" : path).c_str());
-        return it->second;
-    }
-
-    std::optional<FolderId> Id(const std::wstring& path) {
-        Open(path);
-        return opened_[path].first;
-    }
-
-    std::wstring Final(const std::wstring& path) {
-        Open(path);
-        return opened_[path].second;
-    }
-
-    void Open(const std::wstring& path) {
-        if (opened_.contains(path)) return;
-        UniqueHandle folder(OpenDirectory(path.ends_with(L':') ? path + L"\\" : path));
-        if (!folder.valid()) {
-            opened_[path] = {};
-            return;
+        for (const Looked& looked : looked_) {
+            if (looked.path == path) return looked.attributes;
         }
-        opened_[path] = {IdOfHandle(folder.get()), FinalPathOfHandle(folder.get())};
+        const DWORD attributes = GetFileAttributesW((path.ends_with(L':') ? path + L"\\" : path).c_str());
+        looked_.push_back({path, attributes});
+        return attributes;
+    }
+
+    std::optional<FolderId> Id(const std::wstring& path) { return Open(path).id; }
+
+    std::wstring Final(const std::wstring& path) { return Open(path).finalPath; }
+
+    // The entry of path, opened once; the reference lasts until the next
+    // Open, so callers copy what they need at once.
+    const Opened& Open(const std::wstring& path) {
+        for (const Opened& opened : opened_) {
+            if (opened.path == path) return opened;
+        }
+        Opened opened{path, std::nullopt, {}};
+        UniqueHandle folder(OpenDirectory(path.ends_with(L':') ? path + L"\\" : path));
+        if (folder.valid()) {
+            opened.id = IdOfHandle(folder.get());
+            opened.finalPath = FinalPathOfHandle(folder.get());
+        }
+        opened_.push_back(std::move(opened));
+        return opened_.back();
     }
 
     const FolderProbe& folder_;
-    std::map<std::wstring, DWORD> attributes_;
-    std::map<std::wstring, std::pair<std::optional<FolderId>, std::wstring>> opened_;
+    // What the walks learnt of each path, in the order they asked: a few
+    // dozen paths at most, so a plain list is searched.
+    std::vector<Looked> looked_;
+    std::vector<Opened> opened_;
 };
 
 }  // namespace
