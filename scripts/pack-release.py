@@ -46,10 +46,10 @@ def with_pictures(html, folder):
 
 def markdown_page(path):
     """The page that guide-html.py makes from the Markdown file at path."""
-    spec = importlib.util.spec_from_file_location(
+    found = importlib.util.spec_from_file_location(
         "guide_html", os.path.join(os.path.dirname(os.path.abspath(__file__)), "guide-html.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module.render(path).encode("utf-8")
 
 

@@ -223,13 +223,8 @@ public:
     // second letter, a junction): there, the probed folder also holds the
     // path when the final path of the jump's target lies below its own.
     Relation IsOrHolds(const std::wstring& path) {
-        if (path.empty()) return Relation::None;
-        std::wstring extended;
-        try {
-            extended = ExtendedPath(path);
-        } catch (const std::exception&) {
-            return Relation::None;
-        }
+        std::wstring extended = ExtendedOrEmpty(path);
+        if (extended.empty()) return Relation::None;
         while (extended.ends_with(L'\\') && FirstSegment(extended) != std::wstring::npos) extended.pop_back();
         if (!folder_.id) {
             // A folder that cannot be opened has no identity to compare:
@@ -268,13 +263,8 @@ public:
     // Whether the probed folder lies inside the folder at path, at any
     // depth, or right in it: both final paths, resolved alike.
     Relation InsideOrChild(const std::wstring& path) {
-        if (path.empty()) return Relation::None;
-        std::wstring extended;
-        try {
-            extended = ExtendedPath(path);
-        } catch (const std::exception&) {
-            return Relation::None;
-        }
+        const std::wstring extended = ExtendedOrEmpty(path);
+        if (extended.empty()) return Relation::None;
         std::wstring outer = Final(extended);
         if (outer.empty()) outer = extended;
         const std::wstring inner = Mine();
@@ -284,6 +274,17 @@ public:
     }
 
 private:
+    // The \\?\ form of a path the system gave, "" for none or for one that
+    // has no such form: such a row matches nothing.
+    static std::wstring ExtendedOrEmpty(const std::wstring& path) {
+        if (path.empty()) return {};
+        try {
+            return ExtendedPath(path);
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+
     struct Looked {
         std::wstring path;
         DWORD attributes;
