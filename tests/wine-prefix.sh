@@ -28,6 +28,7 @@ action=$1 prefix=$2
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../scripts/lib/xvfb.sh"
+. "$here/copy-prefix.sh"
 
 now() { date +%s.%N; }
 # seconds since $1, to a tenth
@@ -94,21 +95,8 @@ setup)
 start)
     template=$3
     end_session
-    rm -rf "$prefix"
-    mkdir -p "$(dirname "$prefix")"
     t=$(now)
-    # Hard links where the file system allows: the prefix is large, and no
-    # test writes into its files but the registry, which gets copies of its
-    # own (the Wine server replaces a registry file by a new one anyway).
-    if cp -al "$template" "$prefix" 2>/dev/null; then
-        for reg in "$template"/*.reg; do
-            rm -f "$prefix/${reg##*/}"
-            cp -p "$reg" "$prefix/"
-        done
-    else
-        rm -rf "$prefix"
-        cp -a "$template" "$prefix"
-    fi
+    copy_prefix "$template" "$prefix"
     copied=$(since "$t")
     log=$prefix.log
     : >"$log"

@@ -11,6 +11,7 @@ exe=$1 template=$2 work=$3
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" FOLDERLOCK_LAYOUT_OWN_PREFIX=1
 export WINEPREFIX=$work/prefix
 . "$(dirname "$0")/../../scripts/lib/xvfb.sh"
+. "$(dirname "$0")/../copy-prefix.sh"
 finish() {
     wineserver -k 2>/dev/null || true
     xvfb_stop
@@ -19,17 +20,7 @@ trap finish EXIT
 
 rm -rf "$work"
 mkdir -p "$work"
-# Hard links where the file system allows (the prefix is large, and nothing
-# here writes into its files but the registry, which gets copies of its own).
-if cp -al "$template" "$WINEPREFIX" 2>/dev/null; then
-    for reg in "$template"/*.reg; do
-        rm -f "$WINEPREFIX/${reg##*/}"
-        cp -p "$reg" "$WINEPREFIX/"
-    done
-else
-    rm -rf "$WINEPREFIX"
-    cp -a "$template" "$WINEPREFIX"
-fi
+copy_prefix "$template" "$WINEPREFIX"
 status=0
 # SCREEN [WORK_AREA as x,y,width,height: the root window's _NET_WORKAREA,
 # which Wine takes as the work area when its session starts].
