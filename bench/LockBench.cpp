@@ -13,6 +13,10 @@
 // the first folder), which loads what the checks need once, as every start
 // of folderlock.exe does. "MIN <index> <lock> <unlock> <total> <floor>
 // <pair>": the least of the runs of each.
+//   lock_bench --prepared FOLDER
+// prints "PREPARED <ms>": the first lock of a fresh process that first did
+// what the encrypt window does when it opens (PrepareLockChecks) and then
+// waited one second, less than typing a password twice takes.
 //   lock_bench --once lock|unlock|floor|none FOLDER
 // does one of those steps once (none: nothing), for scripts/bench.sh to count under strace how many times
 // the step reads the folder's whole listing.
@@ -72,8 +76,24 @@ int Once(const std::wstring& step, const std::wstring& folder) {
     return 0;
 }
 
+int Prepared(const std::wstring& folder) {
+    try {
+        PrepareLockChecks();
+        Sleep(1000);
+        const double start = Now();
+        LockFolder(folder, std::wstring(L"bench-password"));
+        std::printf("PREPARED %.2f\n", Now() - start);
+        UnlockFolder(folder + L".", std::wstring(L"bench-password"));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "error: %s\n", error.what());
+        return 1;
+    }
+    return IsPlainFolderWithoutRecord(folder) ? 0 : 1;
+}
+
 int wmain(int argc, wchar_t** argv) {
     if (argc == 4 && std::wstring(argv[1]) == L"--once") return Once(argv[2], argv[3]);
+    if (argc == 3 && std::wstring(argv[1]) == L"--prepared") return Prepared(argv[2]);
     const int runs = argc >= 3 ? _wtoi(argv[1]) : 0;
     if (runs < 1) {
         std::fprintf(stderr, "usage: lock_bench RUNS FOLDER...\n");

@@ -139,13 +139,21 @@ row src/lock/FolderLock.cpp 'if (GetFileAttributesW(RecordPath(locked).c_str()) 
 # Folders are compared by identity: a shell folder under another drive
 # letter or through a link, a case twin after the rename, the unlock of a
 # link; two folders never share a guard.
-row src/lock/DiskFolder.cpp 'if (Id(prefix) == folder_.id) return' 'if (false) return' \
+row src/lock/DiskFolder.cpp 'if (IsProbed(prefix)) return' 'if (false) return' \
     lock_tests $lock 'FolderNamesTest.AShellFolderIsRefusedUnderEveryName*'
-row src/lock/DiskFolder.cpp '    return !id || id == folder.id;' '    return !id || true;' lock_tests $lock 'FolderNamesTest.ACaseTwin*'
+row src/lock/DiskFolder.cpp '    if (!index || index == folder.index) return true;' '    if (!index || true) return true;' \
+    lock_tests $lock 'FolderNamesTest.ACaseTwin*'
 row src/lock/FolderLock.cpp 'if (folder.entry.IsLink()) Fail(text::CannotUnlock' 'if (false) Fail(text::CannotUnlock' \
     lock_tests $lock 'FolderNamesTest.AnUnlockOfALink*'
-row src/lock/DiskFolder.cpp 'for (std::size_t i = size; i-- > 0;)' 'for (std::size_t i = size; i-- > 1;)' \
-    lock_tests $lock 'GuardTest.ASecondOperation*'
+row src/lock/DiskFolder.cpp '    hex(name, hash);' '    hex(name, 0);' lock_tests $lock 'GuardTest.ASecondOperation*'
+# A folder right in a drive root is guarded too (its parent is the root
+# folder, not the volume).
+row src/lock/DiskFolder.cpp "!parent.ends_with(L'\\\\')) parent += L'\\\\';" "false) parent += L'\\\\';" \
+    lock_tests $lock 'GuardTest.AFolderRightInADriveRoot*'
+# The shell folders' places are read again once the system's record of them
+# changed.
+row src/lock/KnownFolders.cpp 'if (!fresh_ || WaitForSingleObject(changed_.get(), 0) != WAIT_TIMEOUT) {' 'if (!fresh_) {' \
+    lock_tests $lock 'FolderNamesTest.TheUsersShellFolders*'
 
 # The scratch registry stops a test it cannot redirect (here: a scratch key
 # path the registry refuses).

@@ -1,14 +1,18 @@
 // The folder on disk through the W file calls. A folder is opened once, on
 // the path as given (FILE_FLAG_BACKUP_SEMANTICS, attributes only, shared for
-// everything), and that one handle gives its identity, its final path and
-// its file system.
+// everything), and that one handle gives its file index and its final path.
+// Whole identities (with the volume serial, which the volume itself must be
+// asked for) and the file system are read only where a check needs them.
 #include "DiskFolder.h"
+
+#include <winternl.h>
 
 #include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "KnownFolders.h"
 #include "lock/Messages.h"
 #include "lock/Refusals.h"
 #include "platform/LongPath.h"
@@ -56,6 +60,28 @@ std::optional<FolderId> IdOfHandle(HANDLE folder) {
     return id;
 }
 
+// The file index of an open folder (FileInternalInformation): answered by
+// the file system from the open file, without asking the volume for its
+// serial as FILE_ID_INFO does.
+std::optional<unsigned long long> FileIndexOfHandle(HANDLE folder) {
+    using QueryFn = NTSTATUS(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, int);
+    static const auto query = ModuleFunction<QueryFn>(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile");
+    constexpr int kFileInternalInformation = 6;
+    if (query) {
+        IO_STATUS_BLOCK status{};
+        unsigned long long index = 0;
+        if (query(folder, &status, &index, sizeof index, kFileInternalInformation) >= 0) return index;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(folder, &info)) return std::nullopt;
+    return (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+std::optional<unsigned long long> FileIndexOf(const std::wstring& path) {
+    UniqueHandle folder(OpenDirectory(path));
+    return folder.valid() ? FileIndexOfHandle(folder.get()) : std::nullopt;
+}
+
 // The final path of an open folder in the extended form (\\?\C:\Data\Real,
 // \\?\UNC\server\share\x): links followed, every segment as the disk has it;
 // "" when unknown (a longer path is left unnamed).
@@ -78,9 +104,11 @@ std::wstring FinalPathOf(const std::wstring& path) {
 
 // Whether the folder's volume keeps ids across a rename: not FAT, FAT32 or
 // exFAT, whose ids come from the directory entry's place.
-bool IdsSurviveRename(HANDLE folder) {
+bool IdsSurviveRename(const std::wstring& path) {
+    UniqueHandle folder(OpenDirectory(path));
+    if (!folder.valid()) return true;
     wchar_t system[MAX_PATH + 1] = {};
-    if (!GetVolumeInformationByHandleW(folder, nullptr, 0, nullptr, nullptr, nullptr, system, MAX_PATH + 1)) {
+    if (!GetVolumeInformationByHandleW(folder.get(), nullptr, 0, nullptr, nullptr, nullptr, system, MAX_PATH + 1)) {
         return true;  // unknown: the name checks still hold the rename
     }
     const std::wstring_view name = system;
@@ -154,32 +182,13 @@ std::wstring UsersFolder() {
     return slash == std::wstring::npos ? std::wstring() : profile.substr(0, slash);
 }
 
-// The path the system has for a known folder, without creating a missing
-// one (KF_FLAG_DONT_VERIFY); "" when it names none. shell32 is loaded here,
-// by the first lock that needs it, not at every start of the program; from
-// the system folder only.
-std::wstring KnownFolderPath(const refusal::KnownFolderId& known) {
-    using GetKnownFolderPathFn = HRESULT(WINAPI*)(const GUID&, DWORD, HANDLE, PWSTR*);
-    using FreeFn = void(WINAPI*)(void*);
-    static const auto getPath =
-        ModuleFunction<GetKnownFolderPathFn>(LoadSystemLibrary(L"shell32.dll"), "SHGetKnownFolderPath");
-    static const auto freeMemory = ModuleFunction<FreeFn>(LoadSystemLibrary(L"ole32.dll"), "CoTaskMemFree");
-    if (!getPath || !freeMemory) return {};
-    GUID id{known.data1, known.data2, known.data3, {}};
-    std::memcpy(id.Data4, known.data4, sizeof id.Data4);
-    PWSTR path = nullptr;
-    const HRESULT result = getPath(id, 0x00004000 /* KF_FLAG_DONT_VERIFY */, nullptr, &path);
-    std::wstring found = SUCCEEDED(result) && path ? std::wstring(path) : std::wstring();
-    freeMemory(path);
-    return found;
-}
-
-// The folder of a row, as the system names it ("" when it names none).
-std::wstring RowPath(const refusal::Row& row) {
+// The folder of a row, as the system names it ("" when it names none);
+// known: the known folders' paths (KnownFolderPaths), index: the row's place.
+std::wstring RowPath(const refusal::Row& row, const std::vector<std::wstring>& known, std::size_t index) {
     using refusal::Source;
     switch (row.source) {
     case Source::KnownFolder:
-        return KnownFolderPath(row.known);
+        return index < known.size() ? known[index] : std::wstring();
     case Source::Variable: {
         const std::wstring folder = Environment(row.variable);
         return folder.empty() ? folder : folder + row.below;
@@ -226,7 +235,7 @@ public:
         std::wstring extended = ExtendedOrEmpty(path);
         if (extended.empty()) return Relation::None;
         while (extended.ends_with(L'\\') && FirstSegment(extended) != std::wstring::npos) extended.pop_back();
-        if (!folder_.id) {
+        if (!folder_.index) {
             // A folder that cannot be opened has no identity to compare:
             // its path is compared as text, the best left.
             if (!SameOrBelow(extended, Mine())) return Relation::None;
@@ -246,7 +255,7 @@ public:
                 root ? std::wstring_view() : std::wstring_view(prefix).substr(prefix.rfind(L'\\') + 1);
             if (root || link || name.find(L'~') != std::wstring_view::npos ||
                 EqualNoCase(name, folder_.entry.name)) {
-                if (Id(prefix) == folder_.id) return whole ? Relation::Is : Relation::Holds;
+                if (IsProbed(prefix)) return whole ? Relation::Is : Relation::Holds;
             }
             if ((root || link) && !folder_.finalPath.empty()) {
                 const std::wstring target = Final(prefix);
@@ -263,8 +272,10 @@ public:
     // Whether the probed folder lies inside the folder at path, at any
     // depth, or right in it: both final paths, resolved alike.
     Relation InsideOrChild(const std::wstring& path) {
-        const std::wstring extended = ExtendedOrEmpty(path);
+        std::wstring extended = ExtendedOrEmpty(path);
         if (extended.empty()) return Relation::None;
+        while (extended.ends_with(L'\\') && FirstSegment(extended) != std::wstring::npos) extended.pop_back();
+        if (!CanBeAbove(extended)) return Relation::None;
         std::wstring outer = Final(extended);
         if (outer.empty()) outer = extended;
         const std::wstring inner = Mine();
@@ -274,6 +285,31 @@ public:
     }
 
 private:
+    // Whether the folder at extended can be one of the folders that hold
+    // the probed one. Each of those is named in the probed folder's final
+    // path by its own name; the folder's own name is the last segment of
+    // its path unless that is a root, a link or an 8.3 alias. For any
+    // other, a name that the final path lacks rules it out without opening
+    // it.
+    bool CanBeAbove(const std::wstring& extended) {
+        const std::size_t first = FirstSegment(extended);
+        if (first == std::wstring::npos) return true;
+        const DWORD attributes = Attributes(extended);
+        if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+        const std::wstring_view name = std::wstring_view(extended).substr(extended.rfind(L'\\') + 1);
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || name.find(L'~') != std::wstring_view::npos) {
+            return true;
+        }
+        const std::wstring& mine = Mine();
+        for (std::size_t start = FirstSegment(mine); start != std::wstring::npos && start < mine.size();) {
+            std::size_t end = mine.find(L'\\', start);
+            if (end == std::wstring::npos) end = mine.size();
+            if (EqualNoCase(std::wstring_view(mine).substr(start, end - start), name)) return true;
+            start = end + 1;
+        }
+        return false;
+    }
+
     // The \\?\ form of a path the system gave, "" for none or for one that
     // has no such form: such a row matches nothing.
     static std::wstring ExtendedOrEmpty(const std::wstring& path) {
@@ -291,7 +327,7 @@ private:
     };
     struct Opened {
         std::wstring path;
-        std::optional<FolderId> id;
+        std::optional<unsigned long long> index;
         std::wstring finalPath;
     };
 
@@ -307,7 +343,15 @@ private:
         return attributes;
     }
 
-    std::optional<FolderId> Id(const std::wstring& path) { return Open(path).id; }
+    // Whether path opens to the probed folder: the same file index, and,
+    // as an index is unique on its volume only, the same identity (read
+    // for both only then).
+    bool IsProbed(const std::wstring& path) {
+        if (Open(path).index != folder_.index) return false;
+        if (!probedId_) probedId_ = IdOf(folder_.named);
+        const std::optional<FolderId> id = IdOf(path.ends_with(L':') ? path + L"\\" : path);
+        return id && id == *probedId_;
+    }
 
     std::wstring Final(const std::wstring& path) { return Open(path).finalPath; }
 
@@ -320,7 +364,7 @@ private:
         Opened opened{path, std::nullopt, {}};
         UniqueHandle folder(OpenDirectory(path.ends_with(L':') ? path + L"\\" : path));
         if (folder.valid()) {
-            opened.id = IdOfHandle(folder.get());
+            opened.index = FileIndexOfHandle(folder.get());
             opened.finalPath = FinalPathOfHandle(folder.get());
         }
         opened_.push_back(std::move(opened));
@@ -328,6 +372,7 @@ private:
     }
 
     const FolderProbe& folder_;
+    std::optional<std::optional<FolderId>> probedId_;  // read on the first agreeing index
     // What the walks learnt of each path, in the order they asked: a few
     // dozen paths at most, so a plain list is searched.
     std::vector<Looked> looked_;
@@ -367,13 +412,13 @@ std::optional<FolderProbe> ProbeFolder(const std::wstring& named, DWORD* error) 
     }
     FolderProbe probe;
     probe.entry = std::move(*entry);
+    probe.named = named;
     std::wstring final;
     {
         UniqueHandle folder(OpenDirectory(named));
         if (folder.valid()) {
-            probe.id = IdOfHandle(folder.get());
+            probe.index = FileIndexOfHandle(folder.get());
             final = FinalPathOfHandle(folder.get());
-            probe.idsSurviveRename = IdsSurviveRename(folder.get());
         }
     }
     probe.finalPath = final;
@@ -393,10 +438,11 @@ std::optional<FolderProbe> ProbeFolder(const std::wstring& named, DWORD* error) 
     probe.extended = Join(parent, probe.entry.name);
     probe.usual = UsualPath(probe.extended);
     // The same text reaches the same folder; another one is opened and
-    // compared.
-    if (probe.extended != named && probe.id) {
-        const std::optional<FolderId> found = IdOf(probe.extended);
-        if (found != probe.id) {
+    // compared. Both are entries of one directory, which their indexes
+    // tell apart.
+    if (probe.extended != named && probe.index) {
+        const std::optional<unsigned long long> found = FileIndexOf(probe.extended);
+        if (found != probe.index) {
             bool proof = found.has_value();
             if (!found && GetFileAttributesW(probe.extended.c_str()) == INVALID_FILE_ATTRIBUTES) {
                 const DWORD why = GetLastError();
@@ -411,32 +457,39 @@ std::optional<FolderProbe> ProbeFolder(const std::wstring& named, DWORD* error) 
     return probe;
 }
 
-bool ShowsAt(const FolderProbe& folder, const std::wstring& path, bool exactNameIsIt) {
+bool ShowsAt(const FolderProbe& folder, const std::wstring& path, const std::wstring& otherPath, bool exactNameIsIt) {
     const std::optional<FolderEntry> entry = FindEntry(path);
     if (!entry || !entry->IsDirectory()) return false;
     const std::wstring_view name = std::wstring_view(path).substr(path.rfind(L'\\') + 1);
     if (!EqualNoCase(entry->name, name)) return false;
+    // The folder itself is no link (a lock and an unlock refuse links); a
+    // link listed under the name is another entry.
+    if (entry->IsLink()) return false;
     // The very name, letter case and all, where no other folder can hold
-    // it; on FAT, which has no case twins and whose ids may change. Else
-    // the name may be another folder's (a case twin's, or one that held the
-    // name before a rename that failed): the identity decides.
-    if ((exactNameIsIt && entry->name == name) || !folder.idsSurviveRename || !folder.id) return true;
-    const std::optional<FolderId> id = IdOf(path);
-    return !id || id == folder.id;  // an open that fails proves nothing
+    // it. Else the name may be another folder's (a case twin's, or one that
+    // held the name before a rename that failed): the index decides.
+    if ((exactNameIsIt && entry->name == name) || !folder.index) return true;
+    const std::optional<unsigned long long> index = FileIndexOf(path);
+    if (!index || index == folder.index) return true;  // an open that fails proves nothing
+    // Another index: another folder, unless the rename moved the id (FAT),
+    // where the name is the folder's when the other side lists none.
+    return !IdsSurviveRename(path) && !FindEntry(otherPath);
 }
 
 std::optional<std::wstring> RefusalOf(const FolderProbe& folder) {
     namespace text = msg::lock;
     using refusal::Group;
     Comparer comparer(folder);
+    const std::vector<std::wstring> known = KnownFolderPaths();
     std::optional<std::wstring> groupHit;
     Group group = refusal::kRows[0].group;
-    for (const refusal::Row& row : refusal::kRows) {
+    for (std::size_t index = 0; index < std::size(refusal::kRows); ++index) {
+        const refusal::Row& row = refusal::kRows[index];
         if (row.group != group) {
             if (groupHit) return groupHit;
             group = row.group;
         }
-        const std::wstring path = RowPath(row);
+        const std::wstring path = RowPath(row, known, index);
         Relation relation = comparer.IsOrHolds(path);
         if (relation == Relation::Holds && !row.holdsRefused) relation = Relation::None;
         if (relation == Relation::None && (row.insideName || row.childrenAreProfiles)) {
@@ -468,35 +521,31 @@ std::optional<std::wstring> RefusalOf(const FolderProbe& folder) {
 }
 
 FolderGuard::FolderGuard(const FolderProbe& folder, const std::wstring& plainName) {
-    // "Local\folderlock <volume>-<file id>", in hexadecimal; on FAT
-    // "Local\folderlock <volume>-<parent's file id>-<hash of the plain name
-    // in upper case>": a hash shared by two names only makes one of them
-    // wait.
-    std::optional<FolderId> id = folder.id;
-    unsigned long long hash = 0;
-    if (!folder.idsSurviveRename) {
-        id = IdOf(folder.extended.substr(0, folder.extended.rfind(L'\\')));
-        std::wstring upper = plainName;
-        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, plainName.c_str(), static_cast<int>(plainName.size()),
-                      upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0);
-        hash = 14695981039346656037ull;  // FNV-1a
-        for (const wchar_t c : upper) hash = (hash ^ static_cast<unsigned long long>(c)) * 1099511628211ull;
-    }
-    if (!id) return;  // a folder that cannot be opened: the operation fails on its own
-    const auto hex = [](std::wstring& out, const unsigned char* bytes, std::size_t size) {
-        for (std::size_t i = size; i-- > 0;) {
-            out += L"0123456789ABCDEF"[bytes[i] >> 4];
-            out += L"0123456789ABCDEF"[bytes[i] & 0xF];
-        }
+    // "Local\folderlock <parent's file index>-<hash of the plain name in
+    // upper case>", in hexadecimal. One folder gives one name by every path
+    // (its one parent has one index), which is what keeps a second
+    // operation out. Two folders give one name only when their names' hashes
+    // and their parents' indexes agree (parents on two volumes); that only
+    // makes one of them wait, so the volume, which is slow to ask, is not.
+    const std::size_t slash = folder.extended.rfind(L'\\');
+    std::wstring parent = folder.extended.substr(0, slash);
+    // A folder right in a root (\\?\C:\Photos): its parent is the root folder,
+    // \\?\C:\, not the volume that \\?\C: opens.
+    if (FirstSegment(parent) == std::wstring::npos && !parent.ends_with(L'\\')) parent += L'\\';
+    const std::optional<unsigned long long> index = FileIndexOf(parent);
+    if (!index) return;  // no parent to key on: the operation goes on without a guard
+    std::wstring upper = plainName;
+    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, plainName.c_str(), static_cast<int>(plainName.size()),
+                  upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0);
+    unsigned long long hash = 14695981039346656037ull;  // FNV-1a
+    for (const wchar_t c : upper) hash = (hash ^ static_cast<unsigned long long>(c)) * 1099511628211ull;
+    const auto hex = [](std::wstring& out, unsigned long long value) {
+        for (int shift = 60; shift >= 0; shift -= 4) out += L"0123456789ABCDEF"[(value >> shift) & 0xF];
     };
     std::wstring name = L"Local\\folderlock ";
-    hex(name, reinterpret_cast<const unsigned char*>(&id->volume), sizeof id->volume);
+    hex(name, *index);
     name += L'-';
-    hex(name, id->file, sizeof id->file);
-    if (!folder.idsSurviveRename) {
-        name += L'-';
-        hex(name, reinterpret_cast<const unsigned char*>(&hash), sizeof hash);
-    }
+    hex(name, hash);
     mutex_.reset(CreateMutexW(nullptr, FALSE, name.c_str()));
     if (!mutex_) return;
     const DWORD wait = WaitForSingleObject(mutex_.get(), 0);

@@ -27,8 +27,12 @@
 // 64-bit file index (BY_HANDLE_FILE_INFORMATION); the same through every
 // name and path form. On FAT and exFAT the id comes from the place of the
 // directory entry, so it can change when the folder is renamed: no check
-// compares ids taken on both sides of a rename there (FolderProbe::
-// idsSurviveRename).
+// compares ids taken on both sides of a rename there.
+//
+// Reading the volume serial asks the volume itself (under Wine, a round
+// trip to its mount manager of about half a millisecond), so the checks
+// compare the file index first (FileIndex), which the file system answers
+// at once, and read whole identities only where two indexes agree.
 struct FolderId {
     bool wide = false;  // from FILE_ID_INFO
     unsigned long long volume = 0;
@@ -64,7 +68,13 @@ struct FolderProbe {
     FolderEntry entry;            // as listed: its own name, and whether it is a link
     std::wstring extended;        // \\?\C:\Data\Photos: its parent's real path and its own name
     std::wstring usual;           // C:\Data\Photos: the same for the checks and the messages
-    std::optional<FolderId> id;   // the folder that the named path opens (a link followed)
+    std::wstring named;           // the path as given, in the extended form
+    // The file index of the folder that the named path opens (a link
+    // followed): the same through every name of the folder. Two entries of
+    // one directory with different indexes are different folders; across
+    // directories and volumes equal indexes are confirmed by identity
+    // (FolderId). nullopt when the folder cannot be opened.
+    std::optional<unsigned long long> index;
     std::wstring finalPath;       // that folder's final path, extended form ("" when unknown)
     std::wstring real;            // the same in the plain form
     // Whether extended reaches the folder that the path as given names. A
@@ -76,8 +86,6 @@ struct FolderProbe {
     // Whether a folder above the entry, as the disk lists it, has a name
     // ending in "." or a blank; read only when foundIsNamed is false.
     bool parentDotOrBlank = false;
-    // False on FAT and exFAT, where a rename may change the id.
-    bool idsSurviveRename = true;
 };
 
 // The folder that namedExtended names, probed once; nullopt when there is no
@@ -85,15 +93,18 @@ struct FolderProbe {
 // ERROR_PATH_NOT_FOUND, as a record written into it would).
 std::optional<FolderProbe> ProbeFolder(const std::wstring& namedExtended, DWORD* error = nullptr);
 
-// Whether the folder probed shows under path (extended) after a rename: its
-// entry is listed under that very name (letter case aside; a file system
-// that drops a final "." lists "Photos" for "Photos.", which does not
-// count), and, where ids survive a rename, path opens to that folder (not a
-// case twin of that name, nor another folder that held it) unless
-// exactNameIsIt and the entry is listed under the very name, letter case
-// and all: the name the folder had, or the one a rename that reported
-// success gave it, which no other folder can hold beside it.
-bool ShowsAt(const FolderProbe& folder, const std::wstring& path, bool exactNameIsIt);
+// Whether the folder probed shows under path (extended) after a rename,
+// where otherPath is its name on the other side of the rename: its entry is
+// listed under that very name (letter case aside; a file system that drops
+// a final "." lists "Photos" for "Photos.", which does not count), is no
+// link, and is the folder itself, not a case twin of that name nor another
+// folder that held it. exactNameIsIt trusts an entry listed under the very
+// name, letter case and all: the name the folder had, or the one a rename
+// that reported success gave it, which no other folder can hold beside it.
+// Else the file indexes decide; where they differ on a file system whose
+// ids move with a rename (FAT, exFAT, which have no case twins), the entry
+// is the folder when otherPath no longer lists one.
+bool ShowsAt(const FolderProbe& folder, const std::wstring& path, const std::wstring& otherPath, bool exactNameIsIt);
 
 // Why the folder cannot be locked because of what it is (a row of
 // lock/Refusals.h: a system, program or profile folder, the program's own
@@ -105,11 +116,12 @@ bool ShowsAt(const FolderProbe& folder, const std::wstring& path, bool exactName
 std::optional<std::wstring> RefusalOf(const FolderProbe& folder);
 
 // Holds, for as long as it lives, the one right of this session's
-// processes to lock or unlock the folder probed (a named mutex: the
-// folder's identity where ids survive a rename; on FAT its parent's
-// identity and its plain name, which a rename in place keeps). Taken again
-// by the same thread it is granted at once. Busy() when another process or
-// thread holds it.
+// processes to lock or unlock the folder probed: a named mutex keyed on the
+// identity of the folder's parent and the folder's plain name in upper case,
+// which a lock and an unlock of one folder share whatever path reached it,
+// and which its rename in place keeps on every file system (FAT's ids move
+// with a rename, its parent's do not). Taken again by the same thread it is
+// granted at once. Busy() when another process or thread holds it.
 class FolderGuard {
 public:
     FolderGuard(const FolderProbe& folder, const std::wstring& plainName);

@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "DiskFolder.h"
+#include "KnownFolders.h"
 #include "cipher/DES.h"
 #include "lock/LockPaths.h"
 #include "lock/Messages.h"
@@ -121,6 +122,8 @@ void RemoveLeftovers(const std::wstring& folderPath) { TIniFile(RecordPath(folde
 
 std::optional<std::string> PasswordBytes(const std::wstring& password) { return WideToCp936(password); }
 
+void PrepareLockChecks() { ReadKnownFolderPathsAhead(); }
+
 LockResult LockFolder(const std::wstring& folderPath, const std::wstring& passwordText) {
     const std::optional<std::string> password = PasswordBytes(passwordText);
     if (!password) return {LockOutcome::UnencodablePassword, {}, {}, 0};
@@ -162,8 +165,8 @@ LockResult LockFolder(const std::wstring& folderPath, const std::wstring& passwo
     // have happened (seen under Wine, possible on network shares), and a file
     // system that keeps no final "." reports success for a folder that stays
     // open under its plain name. One folder shows under one name at a time.
-    const bool lockedShows = ShowsAt(folder, locked, renamed);
-    const bool plainShows = !lockedShows && ShowsAt(folder, plain, true);
+    const bool lockedShows = ShowsAt(folder, locked, plain, renamed);
+    const bool plainShows = !lockedShows && ShowsAt(folder, plain, locked, true);
     if (lockedShows) {
         if (renamed) return {LockOutcome::Locked, LockedPath(folder.usual), {}, 0};
         // The record was written and flushed before the rename, under the
@@ -220,8 +223,8 @@ LockResult UnlockFolder(const std::wstring& lockedPath, const std::wstring& pass
 
     const bool renamed = MoveFileW(locked.c_str(), plain.c_str()) != 0;
     const DWORD error = renamed ? ERROR_SUCCESS : GetLastError();
-    const bool plainShows = ShowsAt(folder, plain, renamed);
-    const bool lockedShows = !plainShows && ShowsAt(folder, locked, true);
+    const bool plainShows = ShowsAt(folder, plain, locked, renamed);
+    const bool lockedShows = !plainShows && ShowsAt(folder, locked, plain, true);
     if (!plainShows) {
         const std::wstring reason = renamed ? std::wstring(text::kRenameNotOnDisk) : SystemErrorText(error);
         if (lockedShows) Fail(what + reason + L"\n" + text::kStillLockedUnchanged);

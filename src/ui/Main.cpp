@@ -98,7 +98,13 @@ void TForm1::FormCreate() {
     if (start_.splitPath) throw Exception(WideToUtf8(msg::SplitPath(start_.arguments)));
 }
 
-void TForm1::FormShow() { Edit1.SetFocus(); }
+// While the user types the password, the lock's slowest question to the
+// system (where the shell folders are) is answered on another thread, so
+// that the click on 加密 does not wait for it.
+void TForm1::FormShow() {
+    Edit1.SetFocus();
+    if (!FolderPath.empty()) PrepareLockChecks();
+}
 
 void TForm1::Button5Click() { Application().Terminate(); }
 

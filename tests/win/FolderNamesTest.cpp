@@ -861,6 +861,23 @@ TEST_F(GuardTest, ASecondOperationOnTheSameFolderIsRefusedOthersGoAhead) {
     EXPECT_EQ((Names{L"Busy.", L"Other.", L"Third"}), ListNames(root_));
 }
 
+// The guard of a folder right in a drive root is keyed on the root folder:
+// "\\?\C:" without its separator opens the volume, not the folder that
+// holds it.
+TEST_F(GuardTest, AFolderRightInADriveRootIsGuardedToo) {
+    const std::wstring folder = L"C:\\folderlock guard " + std::to_wstring(GetCurrentProcessId());
+    MakeDir(folder);
+    std::wstring firstError = L"not run";
+    ASSERT_TRUE(StartHeld(folder.substr(3), [&] { firstError = ErrorOf([&] { LockFolder(folder, L"abc"); }); }))
+        << "the first lock did not reach its rename";
+    EXPECT_TRUE(Contains(ErrorOf([&] { LockFolder(folder, L"abc"); }), L"另一个加密或解密正在处理这个文件夹"));
+    SetEvent(HeldRename::release);
+    worker_.join();
+    EXPECT_EQ(L"", firstError);
+    EXPECT_EQ(LockOutcome::Unlocked, UnlockFolder(folder + L".", L"abc").outcome);
+    RemoveTree(folder);
+}
+
 // A process that ended while it held the guard (a crash) abandons it: the
 // next operation takes it over instead of finding the folder busy for good.
 TEST_F(GuardTest, AnAbandonedGuardLetsTheNextOperationProceed) {

@@ -44,6 +44,12 @@ struct LockResult {
 // when a character has no form there (it would be stored changed).
 std::optional<std::string> PasswordBytes(const std::wstring& password);
 
+// Starts reading, on a thread of the system's pool, what a lock's checks
+// need from the system and take long to get (the places of the user's shell
+// folders), so that a lock started after it finds them ready: for the window
+// that locks, while the user types the password. A lock never needs it.
+void PrepareLockChecks();
+
 // folderPath: the folder under its plain name. Locked, or raises.
 LockResult LockFolder(const std::wstring& folderPath, const std::wstring& password);
 
