@@ -24,8 +24,11 @@
 #             whole folder: a ratio near 1 means the lock makes one such
 #             lookup, near 2 two); lock + unlock of the empty folder against
 #             creating one file and renaming the folder there and back; the
-#             first lock of a process apart (it loads shell32 once for the
-#             shell-folder check); with strace, the listings of the 20,000-entry
+#             first lock of a process apart: with nothing read ahead (it
+#             loads shell32 and asks it for the shell folders' places), and,
+#             median of 5 fresh processes, after the read-ahead that the
+#             encrypt window starts when it opens (lock_bench --prepared,
+#             which waits one second, as typing the password does); with strace, the listings of the 20,000-entry
 #             folder that one lock and one unlock read, and how many system
 #             calls name the folder itself (how often the operation looks it up);
 #   memory    peak working set of each program with its window open;
@@ -101,7 +104,7 @@ start_plain=$(startup 1 3) peak_plain=$(startup 1 8)
 start_min=$(startup 2 3)
 fi
 
-listings=- floor_listings=- unlock_listings=- lock_names=- unlock_names=- files=-
+listings=- floor_listings=- unlock_listings=- lock_names=- unlock_names=- files=- prepared=-
 : >"$work/lock.out"
 if [ "$only" != startup ]; then
 echo "lock and unlock: $lock_runs runs each..." >&2
@@ -115,6 +118,12 @@ wine "$lock_bench" "$lock_runs" 'C:\bench\empty' 'C:\bench\full' 'C:\bench\big' 
     cat "$work/lock.err" >&2
     exit 1
 }
+# The first lock of fresh processes after the window's read-ahead.
+prepared_runs=()
+for _ in 1 2 3 4 5; do
+    prepared_runs+=("$(wine "$lock_bench" --prepared 'C:\bench\empty' 2>/dev/null | tr -d '\r' | awk '$1 == "PREPARED" { print $2 }')")
+done
+prepared=$(printf '%s\n' "${prepared_runs[@]}" | sort -n | sed -n 3p)
 # How many times one lock reads the whole listing of the 20,000-entry folder,
 # next to creating one new file there: the directory entries that the
 # process reads (getdents64, counted by strace) beyond those of a run that
@@ -166,7 +175,8 @@ load average before the start-up rounds $load_before, after them $load_after.
 | Start-up, against a program that opens one empty window (ms) | $start_app | $start_min ($(spread 2)), minimal window | $(ratio "$start_app" "$start_min") |
 | Peak working set, window open (KiB) | $peak_app | $peak_plain, the same windows on plain Win32 | $(ratio "$peak_app" "$peak_plain") |
 | Lock + unlock, empty folder, median of $lock_runs (ms) | $(lock 0 5) (lock $(lock 0 3), unlock $(lock 0 4)) | $(pair 0), one file created and deleted, the folder renamed and back | $(ratio "$(lock 0 5)" "$(pair 0)") |
-| First lock of the process, empty folder (ms) | $first | $(lock 0 3), the median lock | $(ratio "$first" "$(lock 0 3)") |
+| First lock of a process after the encrypt window's read-ahead, empty folder, median of 5 processes (ms) | $prepared | $(lock 0 3), the median lock | $(ratio "$prepared" "$(lock 0 3)") |
+| First lock of a process with nothing read ahead, empty folder (ms) | $first | $(lock 0 3), the median lock | $(ratio "$first" "$(lock 0 3)") |
 | Lock + unlock, one 1 GB file, median of $lock_runs (ms) | $(lock 2 5) (lock $(lock 2 3), unlock $(lock 2 4)) | $(lock 0 5), empty folder | $(ratio "$(lock 2 5)" "$(lock 0 5)") |
 | Lock + unlock, $files files / 1 GB, median of $lock_runs (ms) | $(lock 1 5) (lock $(lock 1 3), unlock $(lock 1 4)) | $(lock 0 5), empty folder | $(ratio "$(lock 1 5)" "$(lock 0 5)") |
 | Create + delete one new file among $files files: the floor of any record write (ms) | $(floor 1) | $(floor 0), empty folder | $(ratio "$(floor 1)" "$(floor 0)") |
