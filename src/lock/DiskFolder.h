@@ -1,7 +1,7 @@
 // What the disk says about a folder the lock is asked to act on, read once
 // into one value (FolderProbe) that every check reads: its entry under its
 // own name (long form, own letter case), whether it is a link, which folder
-// it really is (its identity and its final path), the refusals that apply
+// it really is (its file index and its final path), the refusals that apply
 // to it (lock/Refusals.h), and a guard that keeps a second lock or unlock of
 // the same folder out.
 //
@@ -31,8 +31,8 @@
 //
 // Reading the volume serial asks the volume itself (under Wine, a round
 // trip to its mount manager of about half a millisecond), so the checks
-// compare the file index first (FileIndex), which the file system answers
-// at once, and read whole identities only where two indexes agree.
+// compare the file index first (FolderProbe::index), which the file system
+// answers at once, and read whole identities only where two indexes agree.
 struct FolderId {
     bool wide = false;  // from FILE_ID_INFO
     unsigned long long volume = 0;
