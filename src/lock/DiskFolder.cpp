@@ -1,8 +1,10 @@
-// The folder on disk through the W file calls. A folder is opened once, on
-// the path as given (FILE_FLAG_BACKUP_SEMANTICS, attributes only, shared for
-// everything), and that one handle gives its file index and its final path.
-// Whole identities (with the volume serial, which the volume itself must be
-// asked for) and the file system are read only where a check needs them.
+// The folder on disk through the W file calls. A probe opens the folder's
+// parent once (FILE_FLAG_BACKUP_SEMANTICS, shared for everything): its
+// listing gives the folder's entry with its file index, its handle the
+// parent's index and real path; the folder itself is opened only when it is
+// a link. Whole identities (with the volume serial, which the volume itself
+// must be asked for) and the file system are read only where a check needs
+// them.
 #include "DiskFolder.h"
 
 #include <winternl.h>
@@ -97,11 +99,6 @@ std::wstring FinalPathOfHandle(HANDLE folder) {
     return text;
 }
 
-std::wstring FinalPathOf(const std::wstring& path) {
-    UniqueHandle folder(OpenDirectory(path));
-    return folder.valid() ? FinalPathOfHandle(folder.get()) : std::wstring();
-}
-
 // Whether the folder's volume keeps ids across a rename: not FAT, FAT32 or
 // exFAT, whose ids come from the directory entry's place.
 bool IdsSurviveRename(const std::wstring& path) {
@@ -113,6 +110,59 @@ bool IdsSurviveRename(const std::wstring& path) {
     }
     const std::wstring_view name = system;
     return name.find(L"FAT") == std::wstring_view::npos;
+}
+
+// A folder opened for listing its entries (and for its index and final
+// path).
+HANDLE OpenListable(const std::wstring& path) {
+    return CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// One entry as its directory lists it, with the file id that the listing
+// gives (the same as the file index of the entry opened).
+struct ListedEntry {
+    std::wstring name;
+    DWORD attributes = 0;
+    std::optional<unsigned long long> index;
+};
+
+// The entry of directory whose name is name (any letter case, or the 8.3
+// alias), asked of the directory as FindFirstFileW asks it, in the listing
+// form that carries the file id (FileIdFullDirectoryInformation); nullopt
+// when there is none or the file system cannot answer so.
+std::optional<ListedEntry> ListEntry(HANDLE directory, const std::wstring& name) {
+    using QueryDirectoryFn = NTSTATUS(NTAPI*)(HANDLE, HANDLE, void*, void*, IO_STATUS_BLOCK*, void*, ULONG, int,
+                                             BOOLEAN, UNICODE_STRING*, BOOLEAN);
+    static const auto query =
+        ModuleFunction<QueryDirectoryFn>(GetModuleHandleW(L"ntdll.dll"), "NtQueryDirectoryFile");
+    constexpr int kFileIdFullDirectoryInformation = 38;
+    struct IdFullDirectoryInformation {  // FILE_ID_FULL_DIR_INFORMATION
+        ULONG NextEntryOffset;
+        ULONG FileIndex;
+        LARGE_INTEGER CreationTime, LastAccessTime, LastWriteTime, ChangeTime, EndOfFile, AllocationSize;
+        ULONG FileAttributes;
+        ULONG FileNameLength;
+        ULONG EaSize;
+        LARGE_INTEGER FileId;
+        WCHAR FileName[1];
+    };
+    if (!query || name.size() > 255) return std::nullopt;
+    // Room for the longest name a component can have.
+    alignas(IdFullDirectoryInformation) unsigned char buffer[sizeof(IdFullDirectoryInformation) + 512 * sizeof(WCHAR)];
+    UNICODE_STRING mask{static_cast<USHORT>(name.size() * sizeof(wchar_t)),
+                        static_cast<USHORT>(name.size() * sizeof(wchar_t)), const_cast<wchar_t*>(name.data())};
+    IO_STATUS_BLOCK status{};
+    const NTSTATUS result = query(directory, nullptr, nullptr, nullptr, &status, buffer, sizeof buffer,
+                                  kFileIdFullDirectoryInformation, TRUE, &mask, TRUE);
+    if (result < 0) return std::nullopt;
+    const auto* info = reinterpret_cast<const IdFullDirectoryInformation*>(buffer);
+    ListedEntry entry;
+    entry.name.assign(info->FileName, info->FileNameLength / sizeof(WCHAR));
+    entry.attributes = info->FileAttributes;
+    if (info->FileId.QuadPart != 0) entry.index = static_cast<unsigned long long>(info->FileId.QuadPart);
+    return entry;
 }
 
 std::wstring Join(const std::wstring& parent, const std::wstring& name) {
@@ -144,6 +194,12 @@ std::size_t FirstSegment(const std::wstring& extended) {
         if (start != std::wstring::npos) start = extended.find(L'\\', start + 1);
     }
     return start == std::wstring::npos || start + 1 >= extended.size() ? std::wstring::npos : start + 1;
+}
+
+// A path as a folder to open: a root gets its separator (\\?\C: opens the
+// volume, \\?\C:\ the folder at its root).
+std::wstring RootFolderForm(const std::wstring& extended) {
+    return FirstSegment(extended) == std::wstring::npos && !extended.ends_with(L'\\') ? extended + L'\\' : extended;
 }
 
 // Whether one of the folders above the entry that extendedPath names has a
@@ -404,39 +460,60 @@ std::optional<FolderEntry> FindEntry(const std::wstring& extendedPath, DWORD* er
 }
 
 std::optional<FolderProbe> ProbeFolder(const std::wstring& named, DWORD* error) {
-    std::optional<FolderEntry> entry = FindEntry(named, error);
-    if (!entry) return std::nullopt;
-    if (!entry->IsDirectory()) {
+    const std::size_t slash = named.rfind(L'\\');
+    if (slash == std::wstring::npos || HasWildcard(named.substr(slash + 1))) {
+        if (error) *error = ERROR_INVALID_NAME;
+        return std::nullopt;
+    }
+    // The parent is opened once: its listing gives the folder's entry with
+    // its file id, its handle the parent's own index (for the guard) and
+    // real path. A parent that cannot be opened so (its permissions, a
+    // sharing rule) or a file system without that listing form does not
+    // prove the folder missing: the entry is then looked up as
+    // FindFirstFileW does, which also gives the error of a missing one.
+    const UniqueHandle parent(OpenListable(RootFolderForm(named.substr(0, slash))));
+    std::optional<ListedEntry> listed;
+    if (parent.valid()) listed = ListEntry(parent.get(), named.substr(slash + 1));
+    if (!listed) {
+        std::optional<FolderEntry> found = FindEntry(named, error);
+        if (!found) return std::nullopt;
+        listed = ListedEntry{std::move(found->name), found->attributes, std::nullopt};
+    }
+    if ((listed->attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         if (error) *error = ERROR_PATH_NOT_FOUND;
         return std::nullopt;
     }
     FolderProbe probe;
-    probe.entry = std::move(*entry);
+    probe.entry = FolderEntry{named.substr(0, slash), std::move(listed->name), listed->attributes};
     probe.named = named;
-    std::wstring final;
-    {
-        UniqueHandle folder(OpenDirectory(named));
+    std::wstring parentFinal;
+    if (parent.valid()) {
+        probe.parentIndex = FileIndexOfHandle(parent.get());
+        parentFinal = FinalPathOfHandle(parent.get());
+    }
+    // The folder itself is opened only where the listing does not tell: for
+    // a link, whose final path is its target's, or without the parent's.
+    if (!probe.entry.IsLink()) probe.index = listed->index;
+    if (probe.entry.IsLink() || !probe.index || parentFinal.empty()) {
+        const UniqueHandle folder(OpenDirectory(named));
         if (folder.valid()) {
-            probe.index = FileIndexOfHandle(folder.get());
-            final = FinalPathOfHandle(folder.get());
+            if (!probe.index) probe.index = FileIndexOfHandle(folder.get());
+            probe.finalPath = FinalPathOfHandle(folder.get());
         }
     }
-    probe.finalPath = final;
-    probe.real = final.empty() ? final : UsualPath(final);
-    // The parent's real path: the folder's own final path without its last
-    // segment, unless the entry is a link (whose final path is its
-    // target's) or the final path is a root (a drive letter that maps the
-    // folder itself); then the parent is opened for its own.
-    const std::size_t first = final.empty() ? std::wstring::npos : FirstSegment(final);
-    std::wstring parent;
-    if (!probe.entry.IsLink() && first != std::wstring::npos) {
-        parent = final.substr(0, final.rfind(L'\\'));
-    } else {
-        parent = FinalPathOf(probe.entry.parent);
-        if (parent.empty()) parent = probe.entry.parent;
+    // The parent's real path: its final path; else the folder's own final
+    // path without its last segment, unless the entry is a link or that is
+    // a root (a drive letter that maps the folder itself); else as given.
+    std::wstring parentPath = parentFinal;
+    if (parentPath.empty() && !probe.entry.IsLink() && !probe.finalPath.empty() &&
+        FirstSegment(probe.finalPath) != std::wstring::npos) {
+        parentPath = probe.finalPath.substr(0, probe.finalPath.rfind(L'\\'));
     }
-    probe.extended = Join(parent, probe.entry.name);
+    if (parentPath.empty()) parentPath = probe.entry.parent;
+    probe.extended = Join(parentPath, probe.entry.name);
     probe.usual = UsualPath(probe.extended);
+    if (!probe.entry.IsLink() && !parentFinal.empty()) probe.finalPath = probe.extended;
+    probe.real = probe.finalPath.empty() ? probe.finalPath : UsualPath(probe.finalPath);
     // The same text reaches the same folder; another one is opened and
     // compared. Both are entries of one directory, which their indexes
     // tell apart.
@@ -527,13 +604,8 @@ FolderGuard::FolderGuard(const FolderProbe& folder, const std::wstring& plainNam
     // operation out. Two folders give one name only when their names' hashes
     // and their parents' indexes agree (parents on two volumes); that only
     // makes one of them wait, so the volume, which is slow to ask, is not.
-    const std::size_t slash = folder.extended.rfind(L'\\');
-    std::wstring parent = folder.extended.substr(0, slash);
-    // A folder right in a root (\\?\C:\Photos): its parent is the root folder,
-    // \\?\C:\, not the volume that \\?\C: opens.
-    if (FirstSegment(parent) == std::wstring::npos && !parent.ends_with(L'\\')) parent += L'\\';
-    const std::optional<unsigned long long> index = FileIndexOf(parent);
-    if (!index) return;  // no parent to key on: the operation goes on without a guard
+    if (!folder.parentIndex) return;  // no parent to key on: the operation goes on without a guard
+    const unsigned long long index = *folder.parentIndex;
     std::wstring upper = plainName;
     LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, plainName.c_str(), static_cast<int>(plainName.size()),
                   upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0);
@@ -543,7 +615,7 @@ FolderGuard::FolderGuard(const FolderProbe& folder, const std::wstring& plainNam
         for (int shift = 60; shift >= 0; shift -= 4) out += L"0123456789ABCDEF"[(value >> shift) & 0xF];
     };
     std::wstring name = L"Local\\folderlock ";
-    hex(name, *index);
+    hex(name, index);
     name += L'-';
     hex(name, hash);
     mutex_.reset(CreateMutexW(nullptr, FALSE, name.c_str()));

@@ -75,6 +75,9 @@ struct FolderProbe {
     // directories and volumes equal indexes are confirmed by identity
     // (FolderId). nullopt when the folder cannot be opened.
     std::optional<unsigned long long> index;
+    // The file index of the directory that lists the entry (the guard's
+    // key).
+    std::optional<unsigned long long> parentIndex;
     std::wstring finalPath;       // that folder's final path, extended form ("" when unknown)
     std::wstring real;            // the same in the plain form
     // Whether extended reaches the folder that the path as given names. A
@@ -88,9 +91,10 @@ struct FolderProbe {
     bool parentDotOrBlank = false;
 };
 
-// The folder that namedExtended names, probed once; nullopt when there is no
-// directory of that name (error as FindEntry's; a file gives
-// ERROR_PATH_NOT_FOUND, as a record written into it would).
+// The folder that namedExtended names, probed once, through one open of its
+// parent (where that fails, through FindEntry and an open of the folder);
+// nullopt when there is no directory of that name (error as FindEntry's; a
+// file gives ERROR_PATH_NOT_FOUND, as a record written into it would).
 std::optional<FolderProbe> ProbeFolder(const std::wstring& namedExtended, DWORD* error = nullptr);
 
 // Whether the folder probed shows under path (extended) after a rename,
