@@ -148,7 +148,8 @@ row src/lock/FolderLock.cpp 'if (folder.entry.IsLink()) Fail(text::CannotUnlock'
 row src/lock/DiskFolder.cpp '    hex(name, hash);' '    hex(name, 0);' lock_tests $lock 'GuardTest.ASecondOperation*'
 # A folder right in a drive root is guarded too (its parent is the root
 # folder, not the volume).
-row src/lock/DiskFolder.cpp "!parent.ends_with(L'\\\\')) parent += L'\\\\';" "false) parent += L'\\\\';" \
+row src/lock/DiskFolder.cpp "    return FirstSegment(extended) == std::wstring::npos && !extended.ends_with(L'\\\\') ? extended + L'\\\\' : extended;" \
+    "    return extended;" \
     lock_tests $lock 'GuardTest.AFolderRightInADriveRoot*'
 # The shell folders' places are read again once the system's record of them
 # changed.
