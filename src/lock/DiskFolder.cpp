@@ -394,7 +394,7 @@ private:
         for (const Looked& looked : looked_) {
             if (looked.path == path) return looked.attributes;
         }
-        const DWORD attributes = GetFileAttributesW((path.ends_with(L':') ? path + L"\\" : path).c_str());
+        const DWORD attributes = GetFileAttributesW(RootFolderForm(path).c_str());
         looked_.push_back({path, attributes});
         return attributes;
     }
@@ -405,7 +405,7 @@ private:
     bool IsProbed(const std::wstring& path) {
         if (Open(path).index != folder_.index) return false;
         if (!probedId_) probedId_ = IdOf(folder_.named);
-        const std::optional<FolderId> id = IdOf(path.ends_with(L':') ? path + L"\\" : path);
+        const std::optional<FolderId> id = IdOf(RootFolderForm(path));
         return id && id == *probedId_;
     }
 
@@ -418,7 +418,7 @@ private:
             if (opened.path == path) return opened;
         }
         Opened opened{path, std::nullopt, {}};
-        UniqueHandle folder(OpenDirectory(path.ends_with(L':') ? path + L"\\" : path));
+        UniqueHandle folder(OpenDirectory(RootFolderForm(path)));
         if (folder.valid()) {
             opened.index = FileIndexOfHandle(folder.get());
             opened.finalPath = FinalPathOfHandle(folder.get());
